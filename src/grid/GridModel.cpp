@@ -1,10 +1,6 @@
 #include "grid/GridModel.h"
 
-namespace {
-
-QString ToQString(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
-
-}  // namespace
+#include "shell/TextBytes.h"
 
 GridModel::GridModel(CellTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table), rows_(table.RowCount()), cols_(table.ColCount()) {}
@@ -15,15 +11,14 @@ int GridModel::columnCount(const QModelIndex& parent) const { return parent.isVa
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-  return ToQString(table_.Cell(index.column(), index.row()));
+  return BytesToQString(table_.Cell(index.column(), index.row()));
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
   // An editor may commit while its row is being removed; the table has dropped it already.
   if (index.row() >= table_.RowCount() || index.column() >= table_.ColCount()) return false;
-  QByteArray bytes = value.toString().toLatin1();
-  table_.SetCell(index.column(), index.row(), std::string(bytes.constData(), size_t(bytes.size())));
+  table_.SetCell(index.column(), index.row(), QStringToBytes(value.toString()));
   return true;
 }
 
@@ -32,10 +27,10 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
   if (role != Qt::DisplayRole) return {};
   QStringList parts;
   if (orientation == Qt::Horizontal) {
-    for (int row = 0; row < table_.FixedRows(); ++row) parts << ToQString(table_.Cell(section, row));
+    for (int row = 0; row < table_.FixedRows(); ++row) parts << BytesToQString(table_.Cell(section, row));
     return parts.join('\n');
   }
-  for (int col = 0; col < table_.FixedCols(); ++col) parts << ToQString(table_.Cell(col, section));
+  for (int col = 0; col < table_.FixedCols(); ++col) parts << BytesToQString(table_.Cell(col, section));
   return parts.join(' ');
 }
 

@@ -7,17 +7,15 @@
 
 namespace {
 
-// Every CR LF pair becomes one blank; a lone CR or LF stays.
-std::string CrLfToBlank(const std::string& text) {
+// Line breaks and tabs in a cell would split its row in the delimited files, where they
+// end lines and fields: each CR LF pair, lone CR, lone LF and tab becomes one blank.
+std::string LineBreaksAndTabsToBlanks(const std::string& text) {
   std::string result;
   result.reserve(text.size());
   for (size_t k = 0; k < text.size(); ++k) {
-    if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') {
-      result += ' ';
-      ++k;
-    } else {
-      result += text[k];
-    }
+    const char c = text[k];
+    if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+    result += c == '\r' || c == '\n' || c == '\t' ? ' ' : c;
   }
   return result;
 }
@@ -130,7 +128,7 @@ void TMFStringGrid::SetEditText(int col, int row, const std::string& text) {
   TStringGrid::SetEditText(col, row, text);
   if (!eolToSpace_) return;
   const std::string& current = Cell(Col(), Row());
-  std::string replaced = CrLfToBlank(current);
+  std::string replaced = LineBreaksAndTabsToBlanks(current);
   if (replaced != current) SetCell(Col(), Row(), replaced);
   if (!modified_) modified_ = EditorModified();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The editable string grid: row operations, sorting by a column on a title press, a new row
-// on the down arrow at the last row, line breaks typed into a cell turned into blanks, a
-// Modified flag for the owner, and the delimited row files.
+// on the down arrow at the last row, line breaks and tabs typed or pasted into a cell
+// turned into blanks, a Modified flag for the owner, and the delimited row files.
 
 #include <string>
 

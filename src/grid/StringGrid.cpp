@@ -11,15 +11,11 @@
 #include <algorithm>
 
 #include "grid/GridModel.h"
+#include "shell/TextBytes.h"
 
 namespace {
 
 constexpr int kDefaultColWidth = 64;
-
-std::string ToText(const QString& text) {
-  QByteArray bytes = text.toLatin1();
-  return std::string(bytes.constData(), size_t(bytes.size()));
-}
 
 }  // namespace
 
@@ -35,7 +31,7 @@ public:
     editor->setFrame(false);
     QPersistentModelIndex cell(index);
     connect(editor, &QLineEdit::textEdited, editor, [this, cell](const QString& text) {
-      if (cell.isValid()) grid_.SetEditText(cell.column(), cell.row(), ToText(text));
+      if (cell.isValid()) grid_.SetEditText(cell.column(), cell.row(), QStringToBytes(text));
     });
     grid_.editor_ = editor;
     return editor;
@@ -197,6 +193,14 @@ TGridCoord TStringGrid::MouseCoord(int x, int y) const {
 
 bool TStringGrid::EditorModified() const { return editor_ && editor_->isModified(); }
 
+// The second press of a double click arrives as a double-click event; it is a press all
+// the same.
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTableView::mouseDoubleClickEvent(event);
+  QPoint inGrid = viewport()->mapTo(this, event->position().toPoint());
+  MouseDown(event->button(), event->modifiers(), inGrid.x(), inGrid.y());
+}
+
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
   int key = event->key();
   KeyDown(key, event->modifiers());
@@ -220,12 +224,14 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 // Presses on the title cells (the headers and their corner) reach MouseDown after the
-// header has handled them, as presses on the body do. The corner only reports the press.
+// header has handled them, as presses on the body do, the second press of a double click
+// included. The corner only reports the press.
 bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   bool header = widget == horizontalHeader()->viewport() || widget == verticalHeader()->viewport();
   bool corner = widget && widget->parent() == this && qobject_cast<QAbstractButton*>(widget);
-  if (event->type() != QEvent::MouseButtonPress || !(header || corner) || inTitlePress_)
+  bool pressed = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+  if (!pressed || !(header || corner) || inTitlePress_)
     return QTableView::eventFilter(watched, event);
   auto* press = static_cast<QMouseEvent*>(event);
   QPoint inGrid = widget->mapTo(this, press->position().toPoint());
@@ -236,6 +242,13 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
   }
   MouseDown(press->button(), press->modifiers(), inGrid.x(), inGrid.y());
   return true;
+}
+
+// A press on a title gives the grid the focus and so closes the editor: with the editor
+// always shown, it opens again as soon as the grid has the focus.
+void TStringGrid::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  ShowEditorIfAlways();
 }
 
 void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 
 #include "TableRows.h"
+#include "shell/TextBytes.h"
 #include "support/TempDir.h"
+#include "support/TypeText.h"
 
 namespace {
 
@@ -47,7 +51,7 @@ TEST_F(GridTest, ConstructorSetsTheComponentsDefaults) {
 }
 
 TEST_F(GridTest, TitlePressesSortAndFlipTheDirection) {
-  enum Press { Title1, Title2, FixedTitle, DataCell };
+  enum Press { Title1, Title2, FixedTitle, DataCell, DoubleTitle1 };
   struct Case {
     const char* label;
     TOnTitleClick mode;
@@ -62,6 +66,7 @@ TEST_F(GridTest, TitlePressesSortAndFlipTheDirection) {
       {"second press sorts descending", tcAscending, {Title1, Title1}, {"C", "b", "a", "A"}, true},
       {"third press ascending again", tcAscending, {Title1, Title1, Title1}, {"a", "A", "b", "C"}, true},
       {"another column's title sorts descending", tcAscending, {Title2, Title1}, {"C", "b", "a", "A"}, true},
+      {"a double click sorts twice", tcAscending, {DoubleTitle1}, {"C", "b", "a", "A"}, true},
       {"tcDescending sorts ascending first", tcDescending, {Title1}, {"a", "A", "b", "C"}, true},
       {"the fixed column's title sorts too", tcAscending, {FixedTitle}, {"C", "a", "A", "b"}, true},
       {"a data cell never sorts", tcAscending, {DataCell}, {"b", "A", "a", "C"}, false},
@@ -93,9 +98,11 @@ TEST_F(GridTest, TitlePressesSortAndFlipTheDirection) {
         ASSERT_NE(corner, nullptr);
         QTest::mouseClick(corner, Qt::LeftButton, {}, QPoint(2, 2));
       } else {
-        int col = press == Title1 ? 1 : 2;
+        int col = press == Title2 ? 2 : 1;
         QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        // A double click's second press comes as a double-click event.
+        if (press == DoubleTitle1) QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, at);
       }
     }
     std::vector<std::string> column;
@@ -275,7 +282,7 @@ public:
   using TMFStringGrid::SetEditText;
 };
 
-TEST(GridEditHook, LineBreaksBecomeOneBlank) {
+TEST(GridEditHook, LineBreaksAndTabsBecomeBlanks) {
   struct Case {
     const char* label;
     std::string typed;
@@ -285,7 +292,7 @@ TEST(GridEditHook, LineBreaksBecomeOneBlank) {
   const Case cases[] = {
       {"CR LF", "a\r\nb", true, "a b"},
       {"two pairs", "\r\na\r\n", true, " a "},
-      {"lone CR and LF stay", "a\rb\nc\n\r", true, "a\rb\nc\n\r"},
+      {"lone CR, lone LF and tabs become blanks too", "a\rb\nc\td\n\r", true, "a b c d  "},
       {"EOLToSpace off", "a\r\nb", false, "a\r\nb"},
   };
   for (const Case& c : cases) {
@@ -296,6 +303,64 @@ TEST(GridEditHook, LineBreaksBecomeOneBlank) {
     EXPECT_EQ(grid.Cell(grid.Col(), grid.Row()), c.stored) << c.label;
     EXPECT_FALSE(grid.Modified()) << c.label << ": the editor itself was not changed by the user";
   }
+}
+
+TEST_F(GridTest, TypedAndPastedTextKeepsItsBytesWithoutTabsOrLineBreaks) {
+  struct Case {
+    const char* label;
+    std::string before;  // the cell's bytes when the editor opens
+    QString typed;       // typed at the end of the editor's text
+    QString pasted;      // then pasted from the clipboard
+    std::string after;
+  };
+  const Case cases[] = {
+      {"euro sign", "", QString::fromUtf8("5 \u20ac"), "", "5 \xE2\x82\xAC"},
+      {"umlauts", "", QString::fromUtf8("\u00dcberpr\u00fcfung.cfg"), "", "\xC3\x9C" "berpr\xC3\xBC" "fung.cfg"},
+      {"bytes that are not UTF-8 stay", "caf\xE9", "!", "", "caf\xE9!"},
+      {"pasted tab", "", "", "a\tb", "a b"},
+      {"pasted CR LF", "", "", "a\r\nb", "a b"},
+      {"pasted LF and CR", "", "x", "a\nb\rc", "xa b c"},
+  };
+  QClipboard* clipboard = QApplication::clipboard();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    grid.SetColCount(4);
+    grid.SetRowCount(3);
+    grid.SetCell(2, 1, c.before);
+    grid.SetRow(2);
+    grid.SetRow(1);
+    grid.SetCol(2);
+    QLineEdit* editor = grid.InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), BytesToQString(c.before));
+    editor->end(false);
+    TypeText(editor, c.typed);
+    if (!c.pasted.isEmpty()) {
+      clipboard->setText(c.pasted);
+      QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(grid.Cell(2, 1), c.after);
+    EXPECT_EQ(QStringToBytes(editor->text()), c.after) << "the editor shows what the cell holds";
+  }
+}
+
+TEST_F(GridTest, EditorStaysShownAfterASortAndAnAppendedRow) {
+  grid.SetColCount(3);
+  grid.SetRowCount(3);
+  grid.SetCell(1, 1, "b");
+  grid.SetCell(1, 2, "a");
+  grid.SetRow(1);
+  grid.SetCol(1);
+  QHeaderView* header = grid.horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+  ASSERT_EQ(grid.Cell(1, 1), "a");
+  ASSERT_NE(grid.InplaceEditor(), nullptr);
+  EXPECT_TRUE(grid.InplaceEditor()->isVisible()) << "after a sort";
+  EXPECT_EQ(grid.InplaceEditor()->text(), "a");
+  grid.AppendRow();
+  ASSERT_NE(grid.InplaceEditor(), nullptr);
+  EXPECT_TRUE(grid.InplaceEditor()->isVisible()) << "after an appended row";
 }
 
 TEST_F(GridTest, LoadFromAnExistingFileSetsModifiedAndShowsTheRows) {
