@@ -19,6 +19,8 @@ public:
   explicit Exception(std::string message) : message_(std::move(message)) {}
 
   const std::string& Message() const noexcept { return message_; }
+  // A handler that knows more of the circumstances may tell them in the message.
+  void SetMessage(std::string message) { message_ = std::move(message); }
   const char* what() const noexcept override { return message_.c_str(); }
 
   static const ExceptionClass& StaticClass() noexcept {

@@ -122,6 +122,7 @@ void TMFStringGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
   if (cell.Y != 0 || FixedRows() == 0) return;
   SortByColumn(cell.X, sortAscendingNext_);
   sortAscendingNext_ = !sortAscendingNext_;
+  emit Sorted();
 }
 
 void TMFStringGrid::SetEditText(int col, int row, const std::string& text) {

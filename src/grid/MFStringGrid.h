@@ -49,6 +49,10 @@ public:
   void SaveToDelimitedFile(const std::string& fileName, char delimiter, bool withTitles);
   void LoadFromDelimitedFile(const std::string& fileName, char delimiter, bool append, bool withTitles);
 
+signals:
+  // A press on a title sorted the rows.
+  void Sorted();
+
 protected:
   void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;

@@ -5,8 +5,10 @@
 // day of the run in the entry's code and saves the whole table.
 //
 // Runs on the interface thread and blocks it while the compactor runs; not for a signal
-// handler. Conversion errors are raised to the caller and end a pass at that entry.
+// handler. The run of one entry raises its errors to the caller; the pass reports them
+// and goes on with the next entry.
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -29,9 +31,16 @@ struct ScheduleRunContext {
 // otherwise. The last run is day zero when forced or when field 2 is no date. When due,
 // runs "<compactor path> <config file>", both unchanged; when it could be started, the
 // code becomes kind|count|today (the day the run began) and the table is saved.
-// Returns true when the compactor ran.
-bool RunEntryIfDue(CellTable& table, int row, bool forced, const ScheduleRunContext& context);
+enum class RunOutcome {
+  NotRun,      // an empty code, or not due
+  Ran,         // the compactor ran and the day was recorded
+  NotStarted,  // due, but the compactor could not be started: nothing recorded
+};
+RunOutcome RunEntryIfDue(CellTable& table, int row, bool forced, const ScheduleRunContext& context);
 
 // Every data row with a code, in table order, each tested only after the previous run ended.
-void RunSchedulePass(CellTable& table, const ScheduleRunContext& context);
+// An error of one row is handed to reportError, its message beginning with the row's number
+// and name, and the pass goes on with the next row: one bad row must not stop the schedule.
+void RunSchedulePass(CellTable& table, const ScheduleRunContext& context,
+                     const std::function<void(std::exception_ptr)>& reportError);
 

@@ -12,16 +12,20 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "base/Exceptions.h"
 #include "config/AppSettings.h"
 #include "grid/MFStringGrid.h"
 #include "profile/IsoDate.h"
 #include "profile/TextFields.h"
 #include "schedule/ScheduleEntry.h"
+#include "schedule/TickErrorReports.h"
 #include "schedule/Timer.h"
 #include "schedule/TimerSettings.h"
 #include "shell/Dialogs.h"
 #include "shell/DropFileTarget.h"
 #include "shell/HelpSeam.h"
+#include "shell/TextBytes.h"
+#include "shell/WindowParts.h"
 
 TfrmSched* frmSched = nullptr;
 
@@ -32,13 +36,31 @@ constexpr int SchedulerHelpTopic = 190;
 
 enum KindItem { AsNeeded = 0, Daily = 1, Weekly = 2, Monthly = 3 };
 
-std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
+struct KindLook {
+  char letter;
+  const char* unit;
+};
+const KindLook kindLooks[] = {{'\0', ""}, {'d', "Day(s)"}, {'w', "Week(s)"}, {'m', "Month(s)"}};
+
+std::string Text(const QLineEdit* edit) { return QStringToBytes(edit->text()); }
+
+int KindItemOf(const std::string& code) {
+  switch (ScheduleKind(code)) {
+    case 'd': return Daily;
+    case 'w': return Weekly;
+    case 'm': return Monthly;
+    default: return AsNeeded;
+  }
+}
 
 }  // namespace
 
 TfrmSched::TfrmSched(SchedulerHost host, const ScheduleClock& clock, CompactorLauncher& launcher,
                      QWidget* parent)
     : QDialog(parent), host_(std::move(host)), clock_(clock), launcher_(launcher) {
+  tickErrors_ = new TTickErrorReports(
+      [this](std::exception_ptr error) { host_.runHandler([error] { std::rethrow_exception(error); }); },
+      this);
   BuildControls();
   ConnectHandlers();
   Run(&TfrmSched::FormCreate);
@@ -50,21 +72,36 @@ void TfrmSched::ConnectHandlers() {
   auto on = [this](auto* sender, auto signal, void (TfrmSched::*handler)()) {
     connect(sender, signal, this, [this, handler] { Run(handler); });
   };
-  on(BitBtn3, &QToolButton::clicked, &TfrmSched::SaveChanges1Click);
-  on(SaveChanges1, &QAction::triggered, &TfrmSched::SaveChanges1Click);
-  on(BitBtn4, &QToolButton::clicked, &TfrmSched::AddRow1Click);
-  on(AddRow1, &QAction::triggered, &TfrmSched::AddRow1Click);
-  on(BitBtn5, &QToolButton::clicked, &TfrmSched::DeleteRow1Click);
-  on(DeleteRow1, &QAction::triggered, &TfrmSched::DeleteRow1Click);
-  on(BitBtn7, &QToolButton::clicked, &TfrmSched::BitBtn7Click);
+  // The toolbar buttons never take the focus, and neither do the menus for good: a count
+  // still in the Every field is taken first, as if the field had lost the focus.
+  auto command = [this](auto* sender, auto signal, void (TfrmSched::*handler)()) {
+    connect(sender, signal, this, [this, handler] {
+      Run(&TfrmSched::CommitEveryField);
+      Run(handler);
+    });
+  };
+  command(BitBtn3, &QToolButton::clicked, &TfrmSched::SaveChanges1Click);
+  command(SaveChanges1, &QAction::triggered, &TfrmSched::SaveChanges1Click);
+  command(BitBtn4, &QToolButton::clicked, &TfrmSched::AddRow1Click);
+  command(AddRow1, &QAction::triggered, &TfrmSched::AddRow1Click);
+  command(BitBtn5, &QToolButton::clicked, &TfrmSched::DeleteRow1Click);
+  command(DeleteRow1, &QAction::triggered, &TfrmSched::DeleteRow1Click);
+  command(BitBtn7, &QToolButton::clicked, &TfrmSched::BitBtn7Click);
   on(btnHelp, &QToolButton::clicked, &TfrmSched::btnHelpClick);
   on(Sheduler1, &QAction::triggered, &TfrmSched::btnHelpClick);
   on(Close1, &QAction::triggered, &TfrmSched::Close1Click);
   on(MFStringGrid1, &TStringGrid::Click, &TfrmSched::MFStringGrid1Click);
   on(MFStringGrid1, &TStringGrid::KeyUp, &TfrmSched::MFStringGrid1KeyUp);
+  on(MFStringGrid1, &TMFStringGrid::Sorted, &TfrmSched::ShowCurrentRowInPanel);
   // Only the user's choice runs the handler; a selection made by code does not.
-  on(rgSchedItems, &QButtonGroup::idClicked, &TfrmSched::rgSchedClick);
-  on(Timer1, &TTimer::Timer, &TfrmSched::Timer1Timer);
+  on(rgSchedItems, &QButtonGroup::idClicked, &TfrmSched::KindChosen);
+  connect(Timer1, &TTimer::Timer, this, [this] {
+    try {
+      Timer1Timer();
+    } catch (...) {
+      tickErrors_->Report(std::current_exception());
+    }
+  });
   Edit1->installEventFilter(this);
   DropFileTarget1->OnDrop = [this](TDropFileTarget&, TShiftState, QPoint, int&) {
     Run(&TfrmSched::DropFileTarget1Drop);
@@ -81,8 +118,8 @@ std::string TfrmSched::ScheduleFilePath() const { return host_.appDir() + Schedu
 
 void TfrmSched::ReadTimerSettings() {
   const SchedulerSettings settings = ReadSchedulerSettings(host_.appDir());
-  edtInterval->setText(QString::fromStdString(settings.TimerInterval));
-  edtStart->setText(QString::fromStdString(settings.StartTime));
+  edtInterval->setText(BytesToQString(settings.TimerInterval));
+  edtStart->setText(BytesToQString(settings.StartTime));
 }
 
 void TfrmSched::SetTimerInterval() {
@@ -138,6 +175,7 @@ void TfrmSched::SaveChanges1Click() {
 }
 
 void TfrmSched::FormClose() {
+  CommitEveryField();
   if (MFStringGrid1->Modified() && ConfirmYesNo("Save changes?")) SaveChanges1Click();
 }
 
@@ -145,22 +183,32 @@ void TfrmSched::FormDestroy() { DropFileTarget1->UnregisterTarget(); }
 
 void TfrmSched::Close1Click() { close(); }
 
-void TfrmSched::AddRow1Click() { MFStringGrid1->AppendRow(); }
+void TfrmSched::AddRow1Click() {
+  MFStringGrid1->AppendRow();
+  ShowCurrentRowInPanel();
+}
 
-void TfrmSched::DeleteRow1Click() { MFStringGrid1->RemoveRow(MFStringGrid1->Row()); }
+void TfrmSched::DeleteRow1Click() {
+  MFStringGrid1->RemoveRow(MFStringGrid1->Row());
+  ShowCurrentRowInPanel();
+}
 
-void TfrmSched::BitBtn7Click() { RunRowIfDue(MFStringGrid1->Row(), true); }
+void TfrmSched::BitBtn7Click() {
+  if (RunRowIfDue(MFStringGrid1->Row(), true) == RunOutcome::NotStarted)
+    throw EFOpenError(Format("Cannot start the compactor \"%s\"", host_.compactorPath()));
+}
 
 void TfrmSched::btnHelpClick() { Help().ShowTopic(SchedulerHelpTopic); }
 
 void TfrmSched::DropFileTarget1Drop() {
   CellTable& cells = MFStringGrid1->Cells();
   for (const std::string& path : DropFileTarget1->DroppedFiles()) {
-    // Adding the row through the table leaves Modified alone, as a drop should.
     if (!cells.Cell(ConfigFileColumn, cells.RowCount() - 1).empty()) {
       cells.SetRowCount(cells.RowCount() + 1);
     }
     cells.SetCell(ConfigFileColumn, cells.RowCount() - 1, path);
+    // Dropped entries are the user's work: closing asks before they are lost.
+    MFStringGrid1->SetModified(true);
   }
 }
 
@@ -169,45 +217,63 @@ void TfrmSched::MFStringGrid1Click() {
 }
 
 void TfrmSched::MFStringGrid1KeyUp() {
+  // A code typed into its own cell is not rewritten under the editor; the panel follows it.
+  if (MFStringGrid1->Col() == CodeColumn && MFStringGrid1->InplaceEditor()) {
+    ShowCurrentRowInPanel();
+    return;
+  }
   UpdateFreq(MFStringGrid1->Cell(CodeColumn, MFStringGrid1->Row()));
 }
 
-void TfrmSched::Edit1Exit() { rgSchedClick(); }
+void TfrmSched::Edit1Exit() {
+  Edit1->setModified(false);
+  ApplyPanelByUser();
+}
+
+void TfrmSched::KindChosen() { ApplyPanelByUser(); }
+
+void TfrmSched::CommitEveryField() {
+  if (Edit1->isModified()) Edit1Exit();
+}
+
+void TfrmSched::ApplyPanelByUser() {
+  const int row = MFStringGrid1->Row();
+  const std::string before = MFStringGrid1->Cell(CodeColumn, row);
+  rgSchedClick();
+  if (MFStringGrid1->Cell(CodeColumn, row) != before) MFStringGrid1->SetModified(true);
+}
+
+void TfrmSched::ShowCurrentRowInPanel() {
+  const std::string code = MFStringGrid1->Cell(CodeColumn, MFStringGrid1->Row());
+  const int kind = KindItemOf(code);
+  rgSchedItems->button(kind)->setChecked(true);
+  ShowKind(kind);
+  if (kind != AsNeeded) Edit1->setText(BytesToQString(ExtractField(code, '|', 1)));
+}
 
 int TfrmSched::SelectedKind() const { return rgSchedItems->checkedId(); }
+
+void TfrmSched::ShowKind(int kind) {
+  const bool hasKind = kind > AsNeeded;
+  Label1->setVisible(hasKind);
+  Edit1->setVisible(hasKind);
+  Label2->setVisible(hasKind);
+  if (hasKind) Label2->setText(kindLooks[kind].unit);
+}
 
 void TfrmSched::rgSchedClick() {
   const int row = MFStringGrid1->Row();
   std::string date = ExtractField(MFStringGrid1->Cell(CodeColumn, row), '|', 2);
   if (date.empty()) date = DateToIsoText(clock_.Today());
 
-  struct KindLook {
-    char letter;
-    const char* unit;
-  };
-  static const KindLook looks[] = {{'\0', ""}, {'d', "Day(s)"}, {'w', "Week(s)"}, {'m', "Month(s)"}};
   const int kind = SelectedKind();
-  const bool hasKind = kind > AsNeeded;
-  Label1->setVisible(hasKind);
-  Edit1->setVisible(hasKind);
-  Label2->setVisible(hasKind);
-  if (!hasKind) {
-    MFStringGrid1->SetCell(CodeColumn, row, "");
-    return;
-  }
-  Label2->setText(looks[kind].unit);
-  MFStringGrid1->SetCell(CodeColumn, row, BuildScheduleCode(looks[kind].letter, Text(Edit1), date));
+  ShowKind(kind);
+  MFStringGrid1->SetCell(CodeColumn, row, kind == AsNeeded ? std::string()
+                                          : BuildScheduleCode(kindLooks[kind].letter, Text(Edit1), date));
 }
 
 void TfrmSched::UpdateFreq(const std::string& code) {
-  int kind = AsNeeded;
-  switch (ScheduleKind(code)) {
-    case 'd': kind = Daily; break;
-    case 'w': kind = Weekly; break;
-    case 'm': kind = Monthly; break;
-    default: break;
-  }
-  rgSchedItems->button(kind)->setChecked(true);
+  rgSchedItems->button(KindItemOf(code))->setChecked(true);
   rgSchedClick();
 }
 
@@ -226,17 +292,21 @@ ScheduleRunContext TfrmSched::RunContext() {
   return ScheduleRunContext{host_.compactorPath, launcher_, clock_, [this] { SaveSchedule(); }};
 }
 
-void TfrmSched::RunRowIfDue(int row, bool forced) {
-  RunEntryIfDue(MFStringGrid1->Cells(), row, forced, RunContext());
+RunOutcome TfrmSched::RunRowIfDue(int row, bool forced) {
+  return RunEntryIfDue(MFStringGrid1->Cells(), row, forced, RunContext());
 }
 
 void TfrmSched::Timer1Timer() {
+  CommitEveryField();
   if (IsStartHour(Text(edtStart), clock_.CurrentHour())) {
-    RunSchedulePass(MFStringGrid1->Cells(), RunContext());
+    RunSchedulePass(MFStringGrid1->Cells(), RunContext(),
+                    [this](std::exception_ptr error) { tickErrors_->Report(error); });
   }
 }
 
 void TfrmSched::showEvent(QShowEvent* event) {
+  // Centred at every showing, after the layout has set the window's size.
+  if (!event->spontaneous()) CentreOnScreen(this);
   QDialog::showEvent(event);
   if (!event->spontaneous()) Run(&TfrmSched::FormShow);
 }

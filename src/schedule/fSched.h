@@ -22,6 +22,7 @@ class QToolButton;
 class TMFStringGrid;
 class TDropFileTarget;
 class TTimer;
+class TTickErrorReports;
 
 class TfrmSched : public QDialog {
   Q_OBJECT
@@ -51,6 +52,8 @@ public:
   void MFStringGrid1Click();
   void MFStringGrid1KeyUp();
   void Edit1Exit();
+  // The user picked a kind.
+  void KindChosen();
   void rgSchedClick();
   void Timer1Timer();
 
@@ -58,7 +61,13 @@ public:
   void CheckTimer();
   void UpdateFreq(const std::string& code);
   // The run of the entry in `row` (see RunEntryIfDue).
-  void RunRowIfDue(int row, bool forced);
+  RunOutcome RunRowIfDue(int row, bool forced);
+  // A count typed into the Every field and not yet taken goes to the current row, as when
+  // the field loses the focus.
+  void CommitEveryField();
+  // The current row's kind and count in the panel, nothing written: after the rows moved
+  // under the current cell, the next edit of the panel must not carry another row's kind.
+  void ShowCurrentRowInPanel();
 
   // Controls, named as the window's object names.
   TMFStringGrid* MFStringGrid1;
@@ -103,10 +112,15 @@ private:
   void SaveSchedule();
   ScheduleRunContext RunContext();
   int SelectedKind() const;
+  // The Every panel for a kind item: shown with its unit, or hidden for "As &Needed".
+  void ShowKind(int kind);
+  // rgSchedClick for a change the user made; a code changed so marks the schedule changed.
+  void ApplyPanelByUser();
 
   SchedulerHost host_;
   const ScheduleClock& clock_;
   CompactorLauncher& launcher_;
+  TTickErrorReports* tickErrors_;
 };
 
 // The scheduler window of the running program, made at start-up.

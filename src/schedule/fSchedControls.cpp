@@ -52,6 +52,8 @@ QWidget* StackedPanel(QWidget* parent, const char* name, std::initializer_list<Q
   auto* panel = new QWidget(parent);
   panel->setObjectName(name);
   auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(4, 4, 4, 0);
+  column->setSpacing(1);
   for (QWidget* control : controls) column->addWidget(control);
   column->addStretch();
   return panel;
@@ -76,7 +78,7 @@ void TfrmSched::BuildControls() {
   DeleteRow1 = MenuItem(file, "DeleteRow1", "&Delete Row");
   file->addSeparator()->setObjectName("N2");
   Close1 = MenuItem(file, "Close1", "&Close");
-  menuBar->addSeparator()->setObjectName("N3");
+  MenuBarSeparator(menuBar, "N3");
   QMenu* help = menuBar->addMenu("&Help");
   help->setObjectName("Help1");
   Sheduler1 = MenuItem(help, "Sheduler1", "&Sheduler");
@@ -84,7 +86,7 @@ void TfrmSched::BuildControls() {
   auto* toolbar = new QWidget(this);
   toolbar->setObjectName("Panel1");
   auto* toolbarRow = new QHBoxLayout(toolbar);
-  toolbarRow->setContentsMargins(2, 2, 2, 2);
+  toolbarRow->setContentsMargins(2, 0, 2, 0);
   toolbarRow->setSpacing(0);
   BitBtn3 = ToolbarButton(toolbar, "BitBtn3", "Save", "Save scheduler configuration",
                           "document-save", QStyle::SP_DialogSaveButton);
@@ -119,6 +121,8 @@ void TfrmSched::BuildControls() {
   rgSched->setObjectName("rgSched");
   rgSchedItems = new QButtonGroup(rgSched);
   auto* items = new QVBoxLayout(rgSched);
+  items->setContentsMargins(6, 0, 6, 0);
+  items->setSpacing(0);
   const char* const captions[] = {"As &Needed", "&Daily", "&Weekly", "&Monthly"};
   for (int index = 0; index < 4; ++index) {
     auto* item = new QRadioButton(captions[index], rgSched);
@@ -165,5 +169,4 @@ void TfrmSched::BuildControls() {
 
   // The client area excludes the menu bar, as on the platform this layout was drawn for.
   resize(ClientWidth, ClientHeight + menuBar->sizeHint().height());
-  CentreOnScreen(this);
 }

@@ -6,11 +6,16 @@
 class QAction;
 class QIcon;
 class QMenu;
+class QMenuBar;
 class QToolButton;
 class QWidget;
 
 // A menu item carrying its name as object name.
 QAction* MenuItem(QMenu* menu, const char* name, const char* caption);
+
+// A separator line between two menus of a menu bar, drawn by the program: the styles draw
+// none for a separator there.
+QAction* MenuBarSeparator(QMenuBar* bar, const char* name);
 
 // A toolbar button: picture above caption, the hint as tool tip, never reached with Tab.
 // Size and place are the caller's.

@@ -120,8 +120,10 @@ TEST_F(SchedWindowFixture, StartTimeThatDoesNotConvertIsReportedAtEveryTickAndTe
   WriteSchedule({"a\t/c/a.cfg\td|1|2004-03-15"});
   TfrmSched& w = Create();
   w.edtStart->setText("one");  // the field's current text counts, saved or not
-  emit w.Timer1->Timer();
-  emit w.Timer1->Timer();
+  for (int tick = 0; tick < 2; ++tick) {
+    emit w.Timer1->Timer();
+    QApplication::processEvents();  // the report follows the tick
+  }
   EXPECT_EQ(errors, (std::vector<std::string>(2, "'one' is not a valid integer value")));
   EXPECT_TRUE(launcher.commandLines.empty());
   EXPECT_TRUE(w.Timer1->Ticking());
@@ -170,7 +172,7 @@ TEST_F(SchedWindowFixture, KindChoiceBuildsAndClearsTheCode) {
   clock.today = Day(2004, 3, 21);
   ChooseKind(1);
   EXPECT_EQ(Code(1), "d|2|2004-03-21") << "after as needed the date is today's again";
-  EXPECT_FALSE(Grid().Modified());
+  EXPECT_TRUE(Grid().Modified()) << "a kind choice is a change closing asks about";
   EXPECT_FALSE(w.Timer1->Enabled()) << "a kind choice does not arm the timer";
 }
 
@@ -232,7 +234,7 @@ TEST_F(SchedWindowFixture, DroppedFilesFillTheLastConfigCellThenAddRows) {
   EXPECT_EQ(Grid().Cell(ConfigFileColumn, 2), one);
   EXPECT_EQ(Grid().Cell(ConfigFileColumn, 3), two);
   EXPECT_EQ(Grid().Cell(DescriptionColumn, 3), "");
-  EXPECT_FALSE(Grid().Modified());
+  EXPECT_TRUE(Grid().Modified()) << "dropped entries are a change closing asks about";
 }
 
 TEST_F(SchedWindowFixture, ClosingAsksOnlyWhenModified) {

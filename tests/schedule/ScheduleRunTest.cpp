@@ -93,7 +93,7 @@ TEST_F(ScheduleRunFixture, RunsWhenDueAndRecordsTheDay) {
     launcher.commandLines.clear();
     saves.clear();
 
-    const bool ran = RunEntryIfDue(table, 1, c.forced, context);
+    const bool ran = RunEntryIfDue(table, 1, c.forced, context) == RunOutcome::Ran;
 
     EXPECT_EQ(Code(1), c.codeAfter);
     if (c.commandLine == nullptr) {
@@ -138,7 +138,7 @@ TEST_F(ScheduleRunFixture, CountThatIsNoWholeNumberRaisesBeforeAnyRun) {
 TEST_F(ScheduleRunFixture, CompactorThatCannotStartRecordsNothing) {
   SetRows({{"entry", "/c/a.cfg", "d|1|2004-03-01"}});
   launcher.starts = false;
-  EXPECT_FALSE(RunEntryIfDue(table, 1, false, context));
+  EXPECT_EQ(RunEntryIfDue(table, 1, false, context), RunOutcome::NotStarted);
   EXPECT_EQ(launcher.commandLines.size(), 1u);
   EXPECT_EQ(Code(1), "d|1|2004-03-01");
   EXPECT_TRUE(saves.empty());
@@ -156,7 +156,7 @@ TEST_F(ScheduleRunFixture, PassRunsDueRowsInOrderAndSavesEveryRow) {
            {"b", "/c/b.cfg", ""},
            {"c", "/c/c.cfg", "d|1|2004-03-20"},
            {"d", "/c/d.cfg", "w|1|2004-03-13"}});
-  RunSchedulePass(table, context);
+  RunSchedulePass(table, context, [](std::exception_ptr) { ADD_FAILURE() << "an error"; });
   EXPECT_EQ(launcher.commandLines,
             (std::vector<std::string>{"/opt/brenvoll/Brenvoll.exe /c/a.cfg",
                                       "/opt/brenvoll/Brenvoll.exe /c/d.cfg"}));
@@ -167,13 +167,51 @@ TEST_F(ScheduleRunFixture, PassRunsDueRowsInOrderAndSavesEveryRow) {
   EXPECT_EQ(saves, expected);
 }
 
-TEST_F(ScheduleRunFixture, ConversionErrorEndsThePassAtThatEntry) {
-  SetRows({{"a", "/c/a.cfg", "d|1|2004-03-01"},
-           {"bad", "/c/bad.cfg", "d|one|2004-03-01"},
-           {"c", "/c/c.cfg", "d|1|2004-03-01"}});
-  EXPECT_THROW(RunSchedulePass(table, context), EConvertError);
-  EXPECT_EQ(launcher.commandLines, std::vector<std::string>{"/opt/brenvoll/Brenvoll.exe /c/a.cfg"});
-  EXPECT_EQ(Code(3), "d|1|2004-03-01");
+TEST_F(ScheduleRunFixture, ErrorOfOneRowIsReportedWithItsNameAndThePassGoesOn) {
+  struct Case {
+    const char* label;
+    ScheduleEntry bad;
+    bool saveFails;
+    std::vector<std::string> commandLines;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"count that is no number",
+       {"Nightly sales", "/c/bad.cfg", "d|abc|2004-03-01"},
+       false,
+       {"/opt/brenvoll/Brenvoll.exe /c/a.cfg", "/opt/brenvoll/Brenvoll.exe /c/c.cfg"},
+       {"Schedule row 2 \"Nightly sales\": 'abc' is not a valid integer value"}},
+      {"without a description the configuration names the row",
+       {"", "/c/bad.cfg", "w||2004-03-01"},
+       false,
+       {"/opt/brenvoll/Brenvoll.exe /c/a.cfg", "/opt/brenvoll/Brenvoll.exe /c/c.cfg"},
+       {"Schedule row 2 \"/c/bad.cfg\": '' is not a valid integer value"}},
+      {"schedule file that cannot be written",
+       {"b", "/c/b.cfg", "d|1|2004-03-01"},
+       true,
+       {"/opt/brenvoll/Brenvoll.exe /c/a.cfg", "/opt/brenvoll/Brenvoll.exe /c/b.cfg",
+        "/opt/brenvoll/Brenvoll.exe /c/c.cfg"},
+       {"Schedule row 1 \"a\": Cannot create file /x/schedfile.dat",
+        "Schedule row 2 \"b\": Cannot create file /x/schedfile.dat",
+        "Schedule row 3 \"c\": Cannot create file /x/schedfile.dat"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetRows({{"a", "/c/a.cfg", "d|1|2004-03-01"}, c.bad, {"c", "/c/c.cfg", "d|1|2004-03-01"}});
+    launcher.commandLines.clear();
+    if (c.saveFails) context.saveTable = [] { throw EFCreateError("Cannot create file /x/schedfile.dat"); };
+    std::vector<std::string> messages;
+    RunSchedulePass(table, context, [&](std::exception_ptr error) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const Exception& e) {
+        messages.push_back(e.Message());
+      }
+    });
+    EXPECT_EQ(launcher.commandLines, c.commandLines);
+    EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(Code(3), "d|1|2004-03-20") << "the row after the bad one ran";
+  }
 }
 
 TEST_F(ScheduleRunFixture, RunPastMidnightRecordsItsStartAndTheNextRowSeesTheNewDay) {
@@ -182,7 +220,7 @@ TEST_F(ScheduleRunFixture, RunPastMidnightRecordsItsStartAndTheNextRowSeesTheNew
     launcher.whileRunning = nullptr;
     clock.today = Day(2004, 3, 21);  // 23:50 turned into 00:20
   };
-  RunSchedulePass(table, context);
+  RunSchedulePass(table, context, [](std::exception_ptr) { ADD_FAILURE() << "an error"; });
   EXPECT_EQ(Code(1), "d|1|2004-03-20");
   EXPECT_EQ(Code(2), "d|1|2004-03-21");
   EXPECT_EQ(launcher.commandLines.size(), 2u);

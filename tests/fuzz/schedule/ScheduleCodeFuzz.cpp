@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ScheduleRunContext context{[] { return std::string("/bin/true"); }, launcher, clock, [] {}};
   bool ran = false;
   try {
-    ran = RunEntryIfDue(table, 1, forced, context);
+    ran = RunEntryIfDue(table, 1, forced, context) == RunOutcome::Ran;
   } catch (const EConvertError&) {
     if (launcher.runs != 0) std::abort();
     return 0;
