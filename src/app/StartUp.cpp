@@ -64,6 +64,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& whenShown) {
   TFontWarmUp fonts;
   TApplication application(argc, argv);
   UseStartupDateSettings();
+  UseSystemDecimalSeparator();
   THelpViewer help(ApplicationDirectory() + HelpFileName);
   SetHelp(&help);
 

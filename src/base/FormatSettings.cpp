@@ -8,6 +8,7 @@
 #include "base/DateScan.h"
 #include "base/Exceptions.h"
 #include "base/LocalClock.h"
+#include "base/NumberLocale.h"
 
 namespace {
 
@@ -126,6 +127,8 @@ void UseStartupDateSettings() {
   ProcessFormatSettings().ShortDateFormat = "yyyy/mm/dd";
   ProcessFormatSettings().DateSeparator = '/';
 }
+
+void UseSystemDecimalSeparator() { ProcessFormatSettings().DecimalSeparator = SystemDecimalSeparator(); }
 
 std::string DateToText(TDate date) {
   return Expand(ProcessFormatSettings().ShortDateFormat, PartsOf(date, TTime{0}));

@@ -35,6 +35,9 @@ FormatSettings& ProcessFormatSettings();
 // Start-up step: short date format "yyyy/mm/dd" with the separator "/".
 void UseStartupDateSettings();
 
+// Start-up step: the decimal separator of the user's number locale (LC_NUMERIC), read once.
+void UseSystemDecimalSeparator();
+
 // Dates: the short date format. Reading takes the numbers in the order the format gives
 // (year, month, day when it begins with "y"), separated by the date separator; a text
 // of two numbers is month and day (or day and month) of the current year; one- and
