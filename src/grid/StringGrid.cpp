@@ -259,6 +259,7 @@ void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
 
 void TStringGrid::ShowEditorIfAlways() {
   if (!options_.Contains(goEditing) || !options_.Contains(goAlwaysShowEditor)) return;
+  if (editor_ && editor_->isVisible()) return;  // already open on the current cell
   QModelIndex current = currentIndex();
   if (current.isValid() && (model_->flags(current) & Qt::ItemIsEditable) && state() != EditingState)
     edit(current);
