@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "schedule/ScheduleEntry.h"
 #include "schedule/ScheduleFakes.h"
 #include "schedule/fSched.h"
+#include "shell/TextBytes.h"
 #include "support/RecordingHelp.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -52,6 +57,19 @@ protected:
   // Moves the current cell, which the grid reports as a click.
   void SelectRow(int row) { Grid().SetRow(row); }
   void ChooseKind(int item) { window->rgSchedItems->button(item)->click(); }
+  // Files dragged from the file manager and dropped on the grid.
+  void Drop(const std::vector<std::string>& paths) {
+    QMimeData files;
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls << QUrl::fromLocalFile(BytesToQString(path));
+    files.setUrls(urls);
+    const QPoint at(60, 40);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, actions, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Grid().viewport(), &enter);
+    QDropEvent drop(at, actions, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Grid().viewport(), &drop);
+  }
 
   TempDir dir;
   FakeClock clock;

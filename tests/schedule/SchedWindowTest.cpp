@@ -220,15 +220,7 @@ TEST_F(SchedWindowFixture, DroppedFilesFillTheLastConfigCellThenAddRows) {
   WriteSchedule({"a\t/c/a.cfg\t", "b\t\t"});
   Create();
   const std::string one = dir.Write("one.cfg", ""), two = dir.Write("two.cfg", "");
-  QMimeData files;
-  files.setUrls({QUrl::fromLocalFile(QString::fromStdString(one)),
-                 QUrl::fromLocalFile(QString::fromStdString(two))});
-  const QPoint at(60, 40);
-  const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-  QDragEnterEvent enter(at, actions, &files, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(Grid().viewport(), &enter);
-  QDropEvent drop(at, actions, &files, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(Grid().viewport(), &drop);
+  Drop({one, two});
 
   EXPECT_EQ(Grid().RowCount(), 4);
   EXPECT_EQ(Grid().Cell(ConfigFileColumn, 2), one);

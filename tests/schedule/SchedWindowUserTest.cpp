@@ -3,17 +3,14 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDropEvent>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
-#include <QUrl>
 
 #include "schedule/SchedWindowFixture.h"
 #include "schedule/Timer.h"
@@ -51,18 +48,6 @@ protected:
     TypeText(editor, text);
   }
   QLineEdit* CellEditor() { return Grid().InplaceEditor(); }
-  void Drop(const std::vector<std::string>& paths) {
-    QMimeData files;
-    QList<QUrl> urls;
-    for (const std::string& path : paths) urls << QUrl::fromLocalFile(BytesToQString(path));
-    files.setUrls(urls);
-    const QPoint at(60, 40);
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QDragEnterEvent enter(at, actions, &files, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Grid().viewport(), &enter);
-    QDropEvent drop(at, actions, &files, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Grid().viewport(), &drop);
-  }
 };
 
 TEST_F(SchedWindowUser, CountTypedInEveryCountsForEachCommand) {
