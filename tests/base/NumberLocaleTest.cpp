@@ -8,23 +8,10 @@
 #include <string>
 
 #include "base/FormatSettings.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
-
-// Sets an environment variable for the life of the object, then puts the old value back.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // A German number locale compiled into a folder of the test's own (the machine need not
 // have it installed): its decimal separator is the comma.
@@ -52,19 +39,19 @@ protected:
 TEST_F(NumberLocale, DecimalSeparatorComesFromTheNumberLocale) {
   struct Case {
     const char* label;
-    const char* lcAll;
-    const char* lcNumeric;
-    const char* lang;
+    std::optional<std::string> lcAll;
+    std::optional<std::string> lcNumeric;
+    std::optional<std::string> lang;
     char separator;
   };
   const Case cases[] = {
-      {"German numbers", nullptr, "de_DE.UTF-8", "C", ','},
-      {"German by LANG alone", nullptr, nullptr, "de_DE.UTF-8", ','},
-      {"LC_ALL goes first", "C", "de_DE.UTF-8", nullptr, '.'},
-      {"C numbers", nullptr, "C", "de_DE.UTF-8", '.'},
-      {"unknown locale", nullptr, "xx_XX.UTF-8", nullptr, '.'},
+      {"German numbers", std::nullopt, "de_DE.UTF-8", "C", ','},
+      {"German by LANG alone", std::nullopt, std::nullopt, "de_DE.UTF-8", ','},
+      {"LC_ALL goes first", "C", "de_DE.UTF-8", std::nullopt, '.'},
+      {"C numbers", std::nullopt, "C", "de_DE.UTF-8", '.'},
+      {"unknown locale", std::nullopt, "xx_XX.UTF-8", std::nullopt, '.'},
   };
-  const ScopedEnv path("LOCPATH", folder->Path().c_str());
+  const ScopedEnv path("LOCPATH", folder->Path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const ScopedEnv all("LC_ALL", c.lcAll), numeric("LC_NUMERIC", c.lcNumeric), lang("LANG", c.lang);
@@ -73,8 +60,8 @@ TEST_F(NumberLocale, DecimalSeparatorComesFromTheNumberLocale) {
 }
 
 TEST_F(NumberLocale, StartUpTakesTheSeparatorIntoTheFormatSettings) {
-  const ScopedEnv path("LOCPATH", folder->Path().c_str());
-  const ScopedEnv all("LC_ALL", nullptr), numeric("LC_NUMERIC", "de_DE.UTF-8");
+  const ScopedEnv path("LOCPATH", folder->Path());
+  const ScopedEnv all("LC_ALL", std::nullopt), numeric("LC_NUMERIC", "de_DE.UTF-8");
   const char saved = ProcessFormatSettings().DecimalSeparator;
   UseSystemDecimalSeparator();
   EXPECT_EQ(ProcessFormatSettings().DecimalSeparator, ',');
