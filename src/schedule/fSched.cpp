@@ -16,6 +16,7 @@
 #include "config/AppSettings.h"
 #include "grid/MFStringGrid.h"
 #include "profile/IsoDate.h"
+#include "profile/Numbers.h"
 #include "profile/TextFields.h"
 #include "schedule/ScheduleEntry.h"
 #include "schedule/TickErrorReports.h"
@@ -248,7 +249,11 @@ void TfrmSched::ShowCurrentRowInPanel() {
   const int kind = KindItemOf(code);
   rgSchedItems->button(kind)->setChecked(true);
   ShowKind(kind);
-  if (kind != AsNeeded) Edit1->setText(BytesToQString(ExtractField(code, '|', 1)));
+  // Only a count that converts: a code typed halfway must not leave the field without one,
+  // as the field's count goes to every row selected next.
+  const std::string count = ExtractField(code, '|', 1);
+  int32_t value = 0;
+  if (kind != AsNeeded && TryTextToInt(count, value)) Edit1->setText(BytesToQString(count));
 }
 
 int TfrmSched::SelectedKind() const { return rgSchedItems->checkedId(); }

@@ -126,6 +126,7 @@ TEST_F(SchedWindowUser, CodeTypedIntoItsCellIsKeptAsTyped) {
       {"w|12|2026-11-01", 2, "12"},
       {"d|1|2004-03-01", 1, "1"},
       {"", 0, nullptr},
+      {"w|x|2026-11-01", 2, "1"},  // a count that does not convert stays out of the field
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
