@@ -1,6 +1,7 @@
 #include "shell/Dialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,8 +10,23 @@
 #include <algorithm>
 #include <map>
 
+#include "shell/PathOnDisk.h"
+#include "shell/TextBytes.h"
+
 namespace {
-QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+QString ToQt(const std::string& text) { return BytesToQString(text); }
+
+// Paths go to and come from the dialog in the file system's own decoding, the one its
+// listing of folders uses; PathOnDisk gives back the bytes of names it could not decode.
+QString PathToDialog(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string PathFromDialog(const QString& path) {
+  return PathOnDisk(QFile::encodeName(path).toStdString(), [](const std::string& name) {
+    return QFile::encodeName(PathToDialog(name)).toStdString();
+  });
+}
 
 // "*.*" means every file, as users know it from Windows; Qt would hide names without a dot.
 QString QtFilter(const std::string& filter) {
@@ -80,7 +96,7 @@ public:
 
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
     QFileDialog dialog(QApplication::activeWindow(), ToQt(request.title),
-                       ToQt(request.initialDir), QtFilter(request.filter));
+                       PathToDialog(request.initialDir), QtFilter(request.filter));
     bool save = request.kind == FileDialogKind::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(!save && request.mustExist ? QFileDialog::ExistingFile
@@ -88,10 +104,10 @@ public:
     if (save && !request.confirmOverwrite)
       dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.defaultExt.empty()) dialog.setDefaultSuffix(ToQt(request.defaultExt));
-    if (!request.fileName.empty()) dialog.selectFile(ToQt(request.fileName));
+    if (!request.fileName.empty()) dialog.selectFile(PathToDialog(request.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
       return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    return PathFromDialog(dialog.selectedFiles().first());
   }
 };
 

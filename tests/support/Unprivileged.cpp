@@ -1,0 +1,42 @@
+#include "support/Unprivileged.h"
+
+#include <cerrno>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+const passwd* Nobody() { return getpwnam("nobody"); }
+}  // namespace
+
+uid_t UnprivilegedUid() {
+  const passwd* nobody = Nobody();
+  return geteuid() == 0 && nobody ? nobody->pw_uid : geteuid();
+}
+
+gid_t UnprivilegedGid() {
+  const passwd* nobody = Nobody();
+  return geteuid() == 0 && nobody ? nobody->pw_gid : getegid();
+}
+
+int RunUnprivileged(const std::function<int()>& body, unsigned timeoutSeconds) {
+  const uid_t uid = UnprivilegedUid();
+  const gid_t gid = UnprivilegedGid();
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    alarm(timeoutSeconds);  // a hang ends the child, and the test fails
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) {
+      _exit(126);
+    }
+    if (geteuid() == 0) _exit(126);  // no unprivileged user to drop to
+    _exit(body());
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 126) return -1;
+  return WEXITSTATUS(status);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Runs a piece of a test as an unprivileged user in a child process, so that permission
+// checks bite: as "nobody" when the tests run as root, else as the user running them.
+#include <functional>
+#include <sys/types.h>
+
+// The user and group the child runs as.
+uid_t UnprivilegedUid();
+gid_t UnprivilegedGid();
+
+// Forks, drops to that user and runs body, whose result is the child's exit code. Returns
+// that code, or -1 when the child could not drop its rights, died of a signal or ran
+// longer than timeoutSeconds (then it is killed).
+int RunUnprivileged(const std::function<int()>& body, unsigned timeoutSeconds = 20);
