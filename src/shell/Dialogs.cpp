@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -76,6 +78,23 @@ DialogButton EscapeAnswer(const MessageRequest& request) {
   return request.defaultButton;
 }
 
+// Room the title bar takes besides the caption: the window icon and the close button.
+constexpr int TitleBarControlsWidth = 96;
+
+// A window manager cuts a caption wider than its box ("Could not start your Internet
+// browser" over "Launch Error"): the box is made wide enough for its whole caption, in
+// the title bar's font, which is often larger than the box's.
+void FitCaption(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+  titleFont.setBold(true);
+  const int width =
+      QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + TitleBarControlsWidth;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 class QtDialogs final : public DialogSeam {
 public:
   DialogButton ShowMessage(const MessageRequest& request) override {
@@ -89,6 +108,7 @@ public:
       if (button == request.defaultButton) box.setDefaultButton(shown);
       if (button == escape) box.setEscapeButton(shown);
     }
+    FitCaption(box);
     box.exec();
     auto answer = answers.find(box.clickedButton());
     return answer == answers.end() ? escape : answer->second;

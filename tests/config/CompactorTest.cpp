@@ -122,6 +122,25 @@ TEST_F(ReferenceCompactor, RunsAccessWithTheConfiguredSwitches) {
   }
 }
 
+// A browse button puts a path with a blank into its field in double quotes, and the
+// configuration keeps the field's text as it is: the compactor takes the path inside.
+TEST_F(ReferenceCompactor, QuotedFieldPathsNameThePathsInside) {
+  CompactorRun run;
+  std::filesystem::create_directory(run.Dir().File("Office 97"));
+  std::filesystem::copy_file(run.AccessProgram(), run.Dir().File("Office 97/access.sh"));
+  CompactionConfig config;
+  config.CompactFiles = {"/db/one.mdb"};
+  config.AccessPath = "\"" + run.Dir().File("Office 97/access.sh") + "\"";
+  config.Workgroup = "\"/sec files/system.mdw\"";
+  config.LaunchFile = "\"/reports/after run.txt\"";
+  const std::string path = run.Dir().File("job.cfg");
+  WriteCompactionConfig(path, config);
+  EXPECT_EQ(run.Run({path}), 0) << run.Output();
+  EXPECT_EQ(run.AccessCalls(),
+            (Lines{"/db/one.mdb", "/compact", "/wrkgrp", "/sec files/system.mdw", "--"}));
+  EXPECT_EQ(run.Opened(), (Lines{"/reports/after run.txt", "--"}));
+}
+
 TEST_F(ReferenceCompactor, ReportsEachDatabase) {
   CompactorRun run;
   CompactionConfig config;
