@@ -84,6 +84,7 @@ void TForm1::Run(void (TForm1::*handler)()) {
 }
 
 void TForm1::FormCreate() {
+  SetCaption();  // a new configuration's, until one is loaded
   AppDir = host_.applicationDirectory();
   // The help file beside the program is the help service's, which the start-up installs.
   DropFileTarget1->RegisterTarget(lboxCompactFiles);
@@ -193,8 +194,8 @@ void TForm1::DropFileTarget1Drop() {
 
 void TForm1::CreateDesktopIcon1Click() {
   // Always the compactor beside this program, whatever the compactor path field says.
-  CreateShortcut(AppDir + "Brenvoll.exe", TextOf(edtDesc), ConfigPathArgument(CurrentCfgPath), true,
-                 false);
+  CreateShortcut(AppDir + "Brenvoll.exe", LauncherName(TextOf(edtDesc), CurrentCfgPath),
+                 ConfigPathArgument(CurrentCfgPath), true, false);
 }
 
 void TForm1::Scheduling1Click() {
