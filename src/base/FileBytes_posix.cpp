@@ -156,7 +156,10 @@ int ReplaceInPlace(const std::string& target, std::string_view bytes, off_t oldS
   }
   const auto newSize = static_cast<off_t>(bytes.size());
   if (newSize > oldSize) {
-    if (int error = ::posix_fallocate(file.Get(), 0, newSize)) {
+    // A file system that cannot reserve space (EOPNOTSUPP and the like) is written all the
+    // same; only a lack of room stops the write before it starts.
+    const int error = ::posix_fallocate(file.Get(), 0, newSize);
+    if (error == ENOSPC || error == EFBIG || error == EDQUOT) {
       (void)!::ftruncate(file.Get(), oldSize);
       return error;
     }

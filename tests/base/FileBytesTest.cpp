@@ -1,10 +1,12 @@
 // The replacement shared by every file the system rewrites. The profile store's
 // tests cover the failure paths through it; these cover what callers of its own rely on.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 
 #include "base/FileBytes.h"
@@ -106,6 +108,28 @@ const PermissionCase kPermissionCases[] = {
      "[Defaults]\r\nKey=a value longer than the old one\r\n", 0},
     {"OwnPrivateFileInWritableFolder", true, 0600, 0777, "new", 0},
 };
+
+// In place, a content that does not fit (a file-size limit stands in for a full disk) is
+// refused before any byte of the old one changes.
+TEST(FileBytes, InPlaceWriteThatDoesNotFitLeavesTheFile) {
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string folder = dir.File("data");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string old = "[Defaults]\r\nKey=old\r\n";
+  const std::string file = dir.Write("data/settings.ini", old);
+  ASSERT_EQ(::chown(file.c_str(), UnprivilegedUid(), UnprivilegedGid()), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  const int result = RunUnprivileged([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return ReplaceFileAtomically(file, std::string(500, 'x'));
+  });
+  EXPECT_EQ(result, EFBIG);
+  EXPECT_EQ(TempDir::Read(file), old);
+  ::chmod(folder.c_str(), 0755);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplacePermissions, ::testing::ValuesIn(kPermissionCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -14,11 +14,8 @@ namespace {
 
 TEST(ProtectedSchedule, SaveRaisesCannotCreateAndKeepsTheFile) {
   TempDir dir;
-  ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
   const std::string old = "Sales\t/cfg/sales.cfg\td|1|2004-03-15\r\n";
-  const std::string file = dir.Write("schedfile.dat", old);
-  ASSERT_EQ(::chown(file.c_str(), UnprivilegedUid(), UnprivilegedGid()), 0);
-  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  const std::string file = WriteReadOnlyFile(dir, "schedfile.dat", old);
   const CellTable table = TableWithData(3, {{"Stock", "/cfg/stock.cfg", "w|1|2004-03-15"}});
 
   const int result = RunUnprivileged([&] {

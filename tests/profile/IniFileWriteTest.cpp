@@ -219,11 +219,8 @@ TEST(IniFileWrite, FailedWritesLeaveTheOldFile) {
 // way a write to a missing folder is, and the file keeps its bytes, owner and mode.
 TEST(IniFileWrite, ReadOnlyFileIsRefusedAndKept) {
   TempDir dir;
-  ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
   const std::string original = "[S]\r\nA=1\r\n";
-  const std::string path = dir.Write("locked.cfg", original);
-  ASSERT_EQ(::chown(path.c_str(), UnprivilegedUid(), UnprivilegedGid()), 0);
-  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  const std::string path = WriteReadOnlyFile(dir, "locked.cfg", original);
   const int result = RunUnprivileged([&] {
     WriteLongValue("S", "A", "2", path);
     TIniFile(path).RemoveKey("S", "A");

@@ -3,8 +3,13 @@
 #include <cerrno>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <stdexcept>
+
+#include "support/TempDir.h"
 
 namespace {
 const passwd* Nobody() { return getpwnam("nobody"); }
@@ -39,4 +44,13 @@ int RunUnprivileged(const std::function<int()>& body, unsigned timeoutSeconds) {
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) == 126) return -1;
   return WEXITSTATUS(status);
+}
+
+std::string WriteReadOnlyFile(const TempDir& dir, const std::string& name, const std::string& bytes) {
+  const std::string path = dir.Write(name, bytes);
+  if (chmod(dir.Path().c_str(), 0777) != 0 ||
+      chown(path.c_str(), UnprivilegedUid(), UnprivilegedGid()) != 0 || chmod(path.c_str(), 0444) != 0) {
+    throw std::runtime_error("cannot set up the read-only file " + path);
+  }
+  return path;
 }

@@ -13,14 +13,15 @@
 
 namespace {
 
-TEST_F(MainWindowFixture, DropsAppendInTheOrderDelivered) {
-  TForm1& w = Create();
-  w.lboxCompactFiles->addItem("/db/first.mdb");
-  const std::string one = work.Write("one.mdb", ""), two = work.Write("two.mdb", "");
+// Drags files from the file manager onto the list and drops them there. The URLs carry
+// each path's bytes percent-encoded, as file managers write them.
+void DropOnList(TForm1& w, const std::vector<std::string>& paths) {
   QMimeData files;
-  files.setUrls({QUrl::fromLocalFile(QString::fromStdString(two)),
-                 QUrl::fromLocalFile(QString::fromStdString(one)),
-                 QUrl::fromLocalFile(QString::fromStdString(two))});
+  QList<QUrl> urls;
+  for (const std::string& path : paths) {
+    urls << QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
+  }
+  files.setUrls(urls);
   const QPoint at(20, 20);
   const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
   QWidget* viewport = w.lboxCompactFiles->viewport();
@@ -28,6 +29,13 @@ TEST_F(MainWindowFixture, DropsAppendInTheOrderDelivered) {
   QApplication::sendEvent(viewport, &enter);
   QDropEvent drop(at, actions, &files, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(viewport, &drop);
+}
+
+TEST_F(MainWindowFixture, DropsAppendInTheOrderDelivered) {
+  TForm1& w = Create();
+  w.lboxCompactFiles->addItem("/db/first.mdb");
+  const std::string one = work.Write("one.mdb", ""), two = work.Write("two.mdb", "");
+  DropOnList(w, {two, one, two});
   EXPECT_EQ(ListLines(), (std::vector<std::string>{"/db/first.mdb", two, one, two}));
   EXPECT_TRUE(errors.empty());
 }
@@ -38,20 +46,8 @@ TEST_F(MainWindowFixture, DroppedPathsKeepTheirBytesOrAreRefused) {
   TForm1& w = Create();
   const std::string latin1 = work.File("caf\xE9.mdb"), plain = work.File("plain.mdb");
   const std::string quote = work.File("it\"s.mdb"), bar = work.File("a|b.mdb");
-  QMimeData files;
-  QList<QUrl> urls;
-  for (const std::string& path : {latin1, quote, plain, bar}) {
-    urls << QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
-  }
-  files.setUrls(urls);
-  const QPoint at(20, 20);
-  const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-  QWidget* viewport = w.lboxCompactFiles->viewport();
-  QDragEnterEvent enter(at, actions, &files, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(viewport, &enter);
-  QDropEvent drop(at, actions, &files, Qt::LeftButton, Qt::NoModifier);
   dialogs.NextButton(DialogButton::Ok);
-  QApplication::sendEvent(viewport, &drop);
+  DropOnList(w, {latin1, quote, plain, bar});
 
   EXPECT_EQ(ListLines(), (std::vector<std::string>{latin1, plain}));
   ASSERT_EQ(dialogs.messages.size(), 1u);
