@@ -9,8 +9,9 @@
 // missing file, EISDIR for a folder); bytes are untouched then.
 int ReadFileBytes(const std::string& path, std::string& bytes);
 
-// Replaces the file at path with bytes. A file the user may not write (read-only, or
-// another user's without write rights for this one) is left as it is: EACCES. Otherwise the
+// Replaces the file at path with bytes. A file the user may not write (read-only, that
+// is without any write bit, even for the superuser; or another user's without write
+// rights for this one) is left as it is: EACCES. Otherwise the
 // bytes go to a temporary file in the same folder, which takes the old file's mode, owner
 // and group, is flushed to disk and renamed over the old file, so a reader sees either the
 // old content or the new, never a mix. Where that cannot be done (the folder takes no new

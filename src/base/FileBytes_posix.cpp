@@ -235,7 +235,11 @@ int ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   if (!S_ISREG(old.st_mode)) {
     return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
   }
-  // A file the user may not write stays as it is, whatever the folder allows.
+  // A file the user may not write stays as it is, whatever the folder allows. A file
+  // without any write bit is read-only for everyone, the superuser included.
+  if ((old.st_mode & 0222) == 0) {
+    return EACCES;
+  }
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
     return errno;
   }

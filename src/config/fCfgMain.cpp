@@ -15,11 +15,11 @@
 #include "config/CompactionConfig.h"
 #include "config/DefaultAccessPath.h"
 #include "config/fCfgMainRules.h"
+#include "shell/CommandLine.h"
 #include "shell/DropFileTarget.h"
 #include "shell/FilenameEdit.h"
 #include "shell/HelpSeam.h"
 #include "shell/OpenAddress.h"
-#include "shell/CommandLine.h"
 #include "shell/Shortcut.h"
 #include "shell/TextBytes.h"
 

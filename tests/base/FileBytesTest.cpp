@@ -109,6 +109,16 @@ const PermissionCase kPermissionCases[] = {
     {"OwnPrivateFileInWritableFolder", true, 0600, 0777, "new", 0},
 };
 
+// A file without any write bit is read-only as a read-only attribute is: for every user,
+// the superuser included, who could otherwise write anything.
+TEST(FileBytes, ReadOnlyFileIsRefusedToEveryUser) {
+  TempDir dir;
+  const std::string file = dir.Write("settings.ini", "old");
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  EXPECT_EQ(ReplaceFileAtomically(file, "new"), EACCES);
+  EXPECT_EQ(TempDir::Read(file), "old");
+}
+
 // In place, a content that does not fit (a file-size limit stands in for a full disk) is
 // refused before any byte of the old one changes.
 TEST(FileBytes, InPlaceWriteThatDoesNotFitLeavesTheFile) {
