@@ -1,8 +1,6 @@
 // A schedule file the user may not write, as an unprivileged user meets it: the save is
 // refused with the usual message and the file keeps its bytes, owner and mode.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "TableRows.h"
 #include "base/Exceptions.h"
@@ -29,11 +27,7 @@ TEST(ProtectedSchedule, SaveRaisesCannotCreateAndKeepsTheFile) {
     return 1;
   });
   EXPECT_EQ(result, 0) << "1: no error, 2: another message, 3: another error class";
-  EXPECT_EQ(TempDir::Read(file), old);
-  struct stat info;
-  ASSERT_EQ(::stat(file.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0444u);
-  EXPECT_EQ(info.st_uid, UnprivilegedUid());
+  EXPECT_TRUE(ReadOnlyFileKept(file, old));
 }
 
 }  // namespace

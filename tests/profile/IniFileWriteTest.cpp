@@ -237,11 +237,7 @@ TEST(IniFileWrite, ReadOnlyFileIsRefusedAndKept) {
     return refused;
   });
   EXPECT_EQ(result, 2) << "both writes raise \"Unable to write to\" with the path";
-  EXPECT_EQ(TempDir::Read(path), original);
-  struct stat info;
-  ASSERT_EQ(::stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0444u);
-  EXPECT_EQ(info.st_uid, UnprivilegedUid());
+  EXPECT_TRUE(ReadOnlyFileKept(path, original));
   EXPECT_EQ(FilesIn(dir.Path()), 1u);
 }
 

@@ -54,3 +54,12 @@ std::string WriteReadOnlyFile(const TempDir& dir, const std::string& name, const
   }
   return path;
 }
+
+testing::AssertionResult ReadOnlyFileKept(const std::string& path, const std::string& bytes) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return testing::AssertionFailure() << path << " is gone";
+  if (TempDir::Read(path) != bytes) return testing::AssertionFailure() << "its bytes changed";
+  if ((info.st_mode & 07777) != 0444) return testing::AssertionFailure() << "its mode changed";
+  if (info.st_uid != UnprivilegedUid()) return testing::AssertionFailure() << "its owner changed";
+  return testing::AssertionSuccess();
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Runs a piece of a test as an unprivileged user in a child process, so that permission
 // checks bite: as "nobody" when the tests run as root, else as the user running them.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -19,3 +21,6 @@ int RunUnprivileged(const std::function<int()>& body, unsigned timeoutSeconds = 
 // Writes bytes to dir + name as a read-only file (0444) of that user, in dir opened to
 // every user, so the user could put a new file in its place; returns its path.
 std::string WriteReadOnlyFile(const TempDir& dir, const std::string& name, const std::string& bytes);
+// Whether such a file still holds bytes, with its mode and owner; the failure names what
+// changed.
+testing::AssertionResult ReadOnlyFileKept(const std::string& path, const std::string& bytes);
