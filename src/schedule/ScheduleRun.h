@@ -26,16 +26,18 @@ struct ScheduleRunContext {
   std::function<void()> saveTable;
 };
 
-// The run of the entry in `row`. Nothing for an empty code. The count (field 1) must be a
-// whole number, for every kind: EConvertError "'%s' is not a valid integer value"
-// otherwise. The last run is day zero when forced or when field 2 is no date. When due,
-// runs "<compactor path> <config file>", both unchanged; when it could be started, the
-// code becomes kind|count|today (the day the run began) and the table is saved.
 enum class RunOutcome {
   NotRun,      // an empty code, or not due
   Ran,         // the compactor ran and the day was recorded
   NotStarted,  // due, but the compactor could not be started: nothing recorded
 };
+
+// The run of the entry in `row`. Nothing for an empty code. The count (field 1) must be a
+// whole number, for every kind: EConvertError "'%s' is not a valid integer value"
+// otherwise. The last run is day zero when forced or when field 2 is no date. When due,
+// runs CompactorCommandLine (the config file in quotes when it holds a blank, so it
+// arrives as one argument exactly); when it could be started, the code becomes
+// kind|count|today (the day the run began) and the table is saved.
 RunOutcome RunEntryIfDue(CellTable& table, int row, bool forced, const ScheduleRunContext& context);
 
 // Every data row with a code, in table order, each tested only after the previous run ended.

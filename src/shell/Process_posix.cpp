@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 
 extern char** environ;
 
@@ -27,9 +29,9 @@ int WaitForExit(pid_t pid) {
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return 127;
 }
-}  // namespace
 
-std::optional<int> SpawnAndWait(const std::vector<std::string>& argv) {
+// Starts argv without a shell; the child's id, or nothing when it cannot be started.
+std::optional<pid_t> Spawn(const std::vector<std::string>& argv) {
   if (argv.empty() || argv[0].empty()) return std::nullopt;
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
@@ -45,7 +47,28 @@ std::optional<int> SpawnAndWait(const std::vector<std::string>& argv) {
   int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return std::nullopt;
-  return WaitForExit(pid);
+  return pid;
+}
+
+// The exit code of a child that ends within the time given; nothing while it runs on.
+std::optional<int> WaitAtMost(pid_t pid, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  constexpr auto step = std::chrono::milliseconds(10);
+  while (true) {
+    int status = 0;
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (ended < 0 && errno != EINTR) return 127;
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(step);
+  }
+}
+}  // namespace
+
+std::optional<int> SpawnAndWait(const std::vector<std::string>& argv) {
+  const std::optional<pid_t> pid = Spawn(argv);
+  if (!pid) return std::nullopt;
+  return WaitForExit(*pid);
 }
 
 bool IsExecutableProgram(const std::string& program) {
@@ -65,5 +88,11 @@ bool IsExecutableProgram(const std::string& program) {
 }
 
 bool OpenWithDefaultProgram(const std::string& target) {
-  return SpawnAndWait({"xdg-open", target}) == 0;
+  const std::optional<pid_t> opener = Spawn({"xdg-open", target});
+  if (!opener) return false;
+  const std::optional<int> exitCode =
+      WaitAtMost(*opener, std::chrono::milliseconds(OpenerWaitMilliseconds));
+  if (exitCode) return *exitCode == 0;
+  std::thread([pid = *opener] { WaitForExit(pid); }).detach();
+  return true;
 }
