@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -33,19 +35,27 @@ TEST(SchedulerTimer, TicksOnlyWhenEnabledWithAnIntervalAboveZero) {
 
 TEST(SchedulerTimer, TicksMissedWhileTheThreadIsBlockedAreNotQueued) {
   TTimer timer;
-  int ticks = 0;
+  QElapsedTimer clock;
+  std::vector<qint64> ticks;  // when each tick came, in milliseconds
+  qint64 blockEnd = 0;
   QObject::connect(&timer, &TTimer::Timer, [&] {
+    ticks.push_back(clock.elapsed());
     // The first tick blocks as a compactor run does, for twenty intervals.
-    if (ticks++ == 0) QThread::msleep(200);
+    if (ticks.size() == 1) {
+      QThread::msleep(200);
+      blockEnd = clock.elapsed();
+    }
   });
   timer.SetInterval(10);
   timer.SetEnabled(true);
-  QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < 260) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  // Queued ticks would add twenty; without them about six follow the block.
-  EXPECT_GE(ticks, 2);
-  EXPECT_LT(ticks, 15);
+  while (ticks.size() < 8 && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ASSERT_EQ(ticks.size(), 8u);
+  // Twenty queued ticks would all come at once after the block. The timer's own come at
+  // most one at once and then no faster than one an interval, give or take a late one on
+  // a busy machine.
+  for (size_t k = 1; k < ticks.size(); ++k)
+    EXPECT_LE(qint64(k), 3 + (ticks[k] - blockEnd) / 10) << "tick " << k << " came too early";
 }
 
 }  // namespace
