@@ -36,8 +36,10 @@ void BM_TimerPassNothingDue(benchmark::State& state) {
   int runs = 0;
   const ScheduleRunContext context{[] { return std::string("/opt/Brenvoll.exe"); }, launcher,
                                    SystemScheduleClock(), [&runs] { ++runs; }};
-  for (auto _ : state) RunSchedulePass(table, context);
+  int errors = 0;
+  for (auto _ : state) RunSchedulePass(table, context, [&errors](std::exception_ptr) { ++errors; });
   if (runs != 0) state.SkipWithError("an entry was due");
+  if (errors != 0) state.SkipWithError("an entry raised an error");
   state.SetItemsProcessed(state.iterations() * EntryCount);
 }
 BENCHMARK(BM_TimerPassNothingDue)->Unit(benchmark::kMicrosecond);
