@@ -213,7 +213,7 @@ void TForm1::BuildMenus() {
   View1 = bar->addMenu("&View");
   View1->setObjectName("View1");
   Scheduling1 = MenuItem(View1, "Scheduling1", "S&cheduling");
-  bar->addSeparator()->setObjectName("N3");
+  MenuBarSeparator(bar, "N3");
 
   Help1 = bar->addMenu("&Help");
   Help1->setObjectName("Help1");

@@ -1,5 +1,8 @@
 // The main window's start, loads, saves, changed marks and closing.
+#include <QAction>
 #include <QCheckBox>
+#include <QImage>
+#include <QMenuBar>
 
 #include <filesystem>
 
@@ -385,3 +388,18 @@ TEST_F(MainWindowFixture, ClosingAfterYesWhenTheSaveOrTheSettingsFail) {
 }
 
 }  // namespace
+
+TEST_F(MainWindowFixture, MenuBarSeparatorIsDrawnBetweenViewAndHelp) {
+  TForm1& w = Create();
+  w.show();
+  QMenuBar* bar = w.menuBar();
+  const QList<QAction*> items = bar->actions();
+  ASSERT_EQ(items.size(), 4);
+  EXPECT_EQ(items[1]->text(), "&View");
+  EXPECT_TRUE(items[2]->isSeparator());
+  EXPECT_EQ(items[2]->objectName(), "N3");
+  EXPECT_EQ(items[3]->text(), "&Help");
+  const QImage drawn = bar->grab().toImage();
+  const int x = (bar->actionGeometry(items[1]).right() + bar->actionGeometry(items[3]).left()) / 2;
+  EXPECT_EQ(drawn.pixel(x, bar->height() / 2), bar->palette().color(QPalette::Dark).rgb());
+}
