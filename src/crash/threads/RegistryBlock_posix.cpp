@@ -1,4 +1,5 @@
 #include "crash/threads/RegistryBlock.h"
+#include "crash/threads/ThreadRegistry.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -15,6 +16,8 @@
 #include <string>
 
 namespace {
+
+std::atomic<RegistryFailureBox> g_failureBox{nullptr};
 
 constexpr const char* kInternalError = "internal error";
 constexpr const char* kNoView =
@@ -129,7 +132,24 @@ bool LockRegistryMutexFor(pthread_mutex_t& mutex, int timeoutMs) {
   return result == 0 || result == EOWNERDEAD;
 }
 
+void UnlockRegistryMutex(pthread_mutex_t& mutex) { pthread_mutex_unlock(&mutex); }
+
 bool ThreadIsAlive(pid_t threadId) {
   if (threadId <= 0) return false;
   return syscall(SYS_tgkill, getpid(), threadId, 0) == 0 || errno == EPERM;
+}
+
+pid_t ProcessId() { return getpid(); }
+
+void OnForkInChild(void (*child)()) { pthread_atfork(nullptr, nullptr, child); }
+
+void SetRegistryFailureBox(RegistryFailureBox box) { g_failureBox.store(box); }
+
+void RegistryFailure(const char* text) {
+  if (RegistryFailureBox box = g_failureBox.load()) {
+    box("Faultbox", text);
+  } else {
+    std::fprintf(stderr, "Faultbox: %s\n", text);
+  }
+  _exit(0);
 }

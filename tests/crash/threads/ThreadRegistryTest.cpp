@@ -143,6 +143,26 @@ TEST_F(ThreadRegistryTest, TitleDoesNotWaitLongForABusyRegistry) {
   SetThreadEntry(thread.Id());
 }
 
+// A forked child changes entries of its own; the parent's list must not see them.
+int ChangeEntriesInChild() {
+  alarm(10);
+  TParkedThread thread;
+  SetThreadEntry(thread.Id(), "child's thread");
+  SetThreadEntry(CurrentThreadId(), "child's main");
+  thread.End();
+  SetThreadEntry(CurrentThreadId());
+  return ThreadRegistryIsOpen() ? 1 : 0;
+}
+
+TEST_F(ThreadRegistryTest, ForkedChildLeavesTheParentsEntriesAlone) {
+  TParkedThread thread;
+  SetThreadEntry(thread.Id(), "parent's thread");
+  EXPECT_EXIT(_exit(ChangeEntriesInChild()), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ThreadTitle(getpid(), false).title, "main thread (" + Hex(getpid()) + ")");
+  EXPECT_EQ(ThreadTitle(thread.Id(), false).title, "parent's thread (" + Hex(thread.Id()) + ")");
+  SetThreadEntry(thread.Id());
+}
+
 // What a process finds under its block's name before it opens the registry.
 enum class TFound { Nothing, OtherUsers, HalfMade, TooSmall, EarlierProcess };
 
