@@ -57,7 +57,7 @@ ThreadTitleInfo ThreadTitle(pid_t threadId, bool forceShow);
 std::vector<pid_t> ListProcessThreads();
 
 // The main thread: the first listed thread when the registry was opened, else the
-// process id.
+// process id. Async-signal-safe.
 pid_t MainThreadId();
 
 // The calling thread's id. Async-signal-safe.
