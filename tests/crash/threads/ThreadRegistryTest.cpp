@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -161,6 +162,25 @@ TEST_F(ThreadRegistryTest, ForkedChildLeavesTheParentsEntriesAlone) {
   EXPECT_EQ(ThreadTitle(getpid(), false).title, "main thread (" + Hex(getpid()) + ")");
   EXPECT_EQ(ThreadTitle(thread.Id(), false).title, "parent's thread (" + Hex(thread.Id()) + ")");
   SetThreadEntry(thread.Id());
+}
+
+// The block of a process that ended without closing its registry.
+TEST(RegistryLeftoversTest, BlocksOfEndedProcessesAreRemovedWhenABlockIsMade) {
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const std::string leftover = BlockName(ended);
+  const int fd = shm_open(leftover.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  OpenThreadRegistry();
+  const int found = shm_open(leftover.c_str(), O_RDONLY, 0);
+  CloseThreadRegistry();
+  EXPECT_LT(found, 0);
+  if (found >= 0) {
+    close(found);
+    shm_unlink(leftover.c_str());
+  }
 }
 
 // What a process finds under its block's name before it opens the registry.
