@@ -134,6 +134,7 @@ class ThreadStartTest : public ThreadInterceptionTest, public testing::WithParam
 TEST_P(ThreadStartTest, ThreadIsRegisteredWithItsCreatorAndGetsAnAlternateStack) {
   const TStartCase& test = GetParam();
   const TThreadView view = test.start();
+  EXPECT_EQ(view.title.title, "thread " + Hex(view.id));
   EXPECT_EQ(view.title.creatorThread, CurrentThreadId());
   EXPECT_EQ(FileOf(view.title.creatorAddress), ProgramFile()) << "not the C++ library's thread start";
   if (test.creatorFunction) {
