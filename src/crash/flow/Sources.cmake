@@ -18,3 +18,5 @@ list(APPEND crash_sources
   ${flow_dir}/ThrowRecording_posix.cpp
 )
 list(APPEND crash_deps ${CMAKE_DL_LIBS} Threads::Threads)
+# Shared libraries (Qt, the C++ library) must reach the program's raise routine first.
+list(APPEND crash_link_options "LINKER:--export-dynamic-symbol=__cxa_throw")
