@@ -4,7 +4,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "crash/threads/ThreadFacts.h"
 #include "crash/threads/ThreadHold.h"
 #include "crash/threads/ThreadInterception.h"
 #include "crash/threads/ThreadRegistry.h"
@@ -32,17 +32,6 @@ protected:
 };
 
 namespace {
-
-std::string Hex(pid_t id) {
-  char text[16];
-  std::snprintf(text, sizeof text, "$%x", static_cast<unsigned>(id));
-  return text;
-}
-
-std::string FileOf(std::uintptr_t address) {
-  Dl_info info{};
-  return dladdr(reinterpret_cast<void*>(address), &info) && info.dli_fname ? info.dli_fname : "";
-}
 
 // Counts the ticks of a timer in its own event loop.
 class TTickingThread : public QThread {
@@ -114,7 +103,7 @@ TEST_P(QtThreadObjectTest, RegisteredByClassWithTheProgramAsCreator) {
   const ThreadTitleInfo info = ThreadTitle(id, false);
   Stop(*thread);
   EXPECT_EQ(view.alternate.ss_flags, 0) << "has its alternate signal stack";
-  EXPECT_EQ(info.title, "thread " + Hex(id) + " (" + GetParam().className + ")");
+  EXPECT_EQ(info.title, "thread " + HexId(id) + " (" + GetParam().className + ")");
   EXPECT_EQ(info.creatorThread, CurrentThreadId());
   const std::string program = FileOf(reinterpret_cast<std::uintptr_t>(&LookInto));
   EXPECT_EQ(FileOf(info.creatorAddress), program) << "not Qt's thread start";
