@@ -86,11 +86,12 @@ bool WaitFor(const std::function<bool()>& condition) {
 }
 
 struct TObjectCase {
-  const char* className;
+  const char* label;
   std::unique_ptr<QThread> (*make)();
+  const char* title;  // "%s": the thread's hex id
 };
 
-void PrintTo(const TObjectCase& test, std::ostream* out) { *out << test.className; }
+void PrintTo(const TObjectCase& test, std::ostream* out) { *out << test.label; }
 
 class QtThreadObjectTest : public testing::TestWithParam<TObjectCase> {};
 
@@ -98,11 +99,12 @@ TEST_P(QtThreadObjectTest, RegisteredByClassWithTheProgramAsCreator) {
   const std::unique_ptr<QThread> thread = GetParam().make();
   thread->start();
   const TInThread view = LookInto(*thread);
-  const pid_t id = view.id;
-  const ThreadTitleInfo info = ThreadTitle(id, false);
+  const ThreadTitleInfo info = ThreadTitle(view.id, false);
   Stop(*thread);
+  std::string title = GetParam().title;
+  title.replace(title.find("%s"), 2, HexId(view.id));
+  EXPECT_EQ(info.title, title);
   EXPECT_EQ(view.alternate.ss_flags, 0) << "has its alternate signal stack";
-  EXPECT_EQ(info.title, "thread " + HexId(id) + " (" + GetParam().className + ")");
   EXPECT_EQ(info.creatorThread, CurrentThreadId());
   const std::string program = FileOf(reinterpret_cast<std::uintptr_t>(&LookInto));
   EXPECT_EQ(FileOf(info.creatorAddress), program) << "not Qt's thread start";
@@ -110,9 +112,19 @@ TEST_P(QtThreadObjectTest, RegisteredByClassWithTheProgramAsCreator) {
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, QtThreadObjectTest,
-    testing::Values(TObjectCase{"TSampleWorker", [] { return std::unique_ptr<QThread>(new TSampleWorker); }},
-                    TObjectCase{"QThread", [] { return std::make_unique<QThread>(); }}),
-    [](const testing::TestParamInfo<TObjectCase>& info) { return std::string(info.param.className); });
+    testing::Values(
+        TObjectCase{"own_class", [] { return std::unique_ptr<QThread>(new TSampleWorker); },
+                    "thread %s (TSampleWorker)"},
+        TObjectCase{"qt_class", [] { return std::make_unique<QThread>(); }, "thread %s (QThread)"},
+        // Qt names the kernel's thread after the object; the registry keeps the whole name.
+        TObjectCase{"named_object",
+                    [] {
+                      auto thread = std::unique_ptr<QThread>(new TSampleWorker);
+                      thread->setObjectName("the sample worker thread");
+                      return thread;
+                    },
+                    "the sample worker thread (%s)"}),
+    [](const testing::TestParamInfo<TObjectCase>& info) { return std::string(info.param.label); });
 
 std::atomic<int> g_caught = 0;
 
