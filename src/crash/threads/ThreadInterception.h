@@ -6,7 +6,7 @@
 // While interception is installed, each new thread
 // - is registered (creator thread, creator address: the code that asked for the thread,
 //   the first frame outside Qt's or the C++ library's thread-start code; and for a Qt
-//   thread object its class name),
+//   thread object its class name and object name),
 // - gets an alternate signal stack with a guard page before its start routine runs,
 //   freed when it ends,
 // - runs its start routine through the thread start guard when one is set,
