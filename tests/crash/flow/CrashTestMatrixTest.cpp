@@ -150,6 +150,23 @@ std::string CaseName(const testing::TestParamInfo<MatrixCase>& info) {
   return name;
 }
 
+// A handling thread that never answers (it hangs in a handler) cannot keep a thread
+// that faulted in the signal handler waiting for ever: a short report, made without the
+// handling thread, goes to the report file and the program ends.
+TEST(SignalPathGuard, StalledHandlingWritesTheShortReportAndEnds) {
+  TempDir dir;
+  const std::string reportFile = dir.File("report.txt");
+  const ChildResult run = RunChild({FBXCRASHTEST, "segv-lib", "--thread", "pthread", "--stall-handling",
+                                    "--set", "ShowExceptionBox=0", "--set", "ReportFileName=" + reportFile},
+                                   20000);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_TRUE(run.exited && run.exitCode == 1) << "exit " << run.exitCode << " signal " << run.signal;
+  const std::string report = TempDir::Read(reportFile);
+  EXPECT_NE(report.find("exception class    : EAccessViolation\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("the exception handling did not answer"), std::string::npos) << report;
+  EXPECT_EQ(Count(report, "date/time"), 1) << report;
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryFaultOnEveryThread, CrashTestMatrix, testing::ValuesIn(AllCases()), CaseName);
 
 }  // namespace
