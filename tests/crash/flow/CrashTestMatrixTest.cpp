@@ -3,6 +3,7 @@
 // file. The program saves silently and shows no crash box; the filter's box is printed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,43 @@ TEST(SignalPathGuard, StalledHandlingWritesTheShortReportAndEnds) {
   EXPECT_NE(report.find("the exception handling did not answer"), std::string::npos) << report;
   EXPECT_EQ(Count(report, "date/time"), 1) << report;
 }
+
+// A Qt thread of the program with an event loop stops at its hold point while a request
+// is handled (when threads are paused) and goes on afterwards.
+struct HoldCase {
+  const char* faultThread;
+  bool pause;
+};
+
+class HeldQThread : public testing::TestWithParam<HoldCase> {};
+
+int NumberAfter(const std::string& text, const std::string& label) {
+  const size_t at = text.find(label);
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+}
+
+TEST_P(HeldQThread, StopsWhileARequestIsHandledAndGoesOnAfter) {
+  const HoldCase& c = GetParam();
+  const ChildResult run =
+      RunChild({FBXCRASHTEST, "throw", "--thread", c.faultThread, "--ticking-qthread", "--set",
+                std::string("PauseThreads=") + (c.pause ? "1" : "0"), "--set", "ShowExceptionBox=0"},
+               20000);
+  ASSERT_FALSE(run.timedOut) << run.output;
+  const int whileHandled = NumberAfter(run.output, "ticks while handled ");
+  const int after = NumberAfter(run.output, "ticks after ");
+  if (c.pause) {
+    EXPECT_EQ(whileHandled, 0) << run.output;
+  } else {
+    EXPECT_GT(whileHandled, 0) << run.output;
+  }
+  EXPECT_GT(after, 0) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pausing, HeldQThread, testing::Values(
+    HoldCase{"main", true}, HoldCase{"stdthread", true}, HoldCase{"main", false}),
+    [](const testing::TestParamInfo<HoldCase>& info) {
+      return std::string(info.param.faultThread) + (info.param.pause ? "_paused" : "_not_paused");
+    });
 
 INSTANTIATE_TEST_SUITE_P(EveryFaultOnEveryThread, CrashTestMatrix, testing::ValuesIn(AllCases()), CaseName);
 
