@@ -1,6 +1,10 @@
-# The handling flow: settings, the report file.
+# The handling flow: settings, the report file, the history's conditions, handler passes
+# and requests through the handling thread.
 brenvoll_test(flow_test
   SOURCES
+    flow/ExceptionHandlersTest.cpp
+    flow/ExceptionHistoryTest.cpp
+    flow/HandlingFlowTest.cpp
     flow/ReporterSettingsTest.cpp
     flow/ReportFileTest.cpp
   DEPS brenvoll::crash)

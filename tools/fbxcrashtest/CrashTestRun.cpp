@@ -115,9 +115,30 @@ void StallForever(ExceptionHandlerArgs&) {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
+// A Qt thread of the program with an event loop, counting its timer's ticks.
+std::atomic<int> ticks{0};
+class Ticker : public QObject {
+protected:
+  void timerEvent(QTimerEvent*) override { ++ticks; }
+};
+
+// Counts the ticks while the request is handled (the program's threads are held then).
+void CountTicksWhileHandled(ExceptionHandlerArgs&) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the thread reaches its hold point
+  const int before = ticks;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::printf("ticks while handled %d\n", ticks - before);
+  std::fflush(stdout);
+}
+
 class CrashTest {
 public:
   void Start() {
+    // The ticking thread is under way before the fault, so it is there to be held.
+    if (options->tickingQThread && ticks == 0) {
+      QTimer::singleShot(10, [this] { Start(); });
+      return;
+    }
     if (options->fault == CrashFault::None) return;
     CrashThreadKind kind = options->thread;
     if (options->fault == CrashFault::TwoThreads) {
@@ -187,7 +208,11 @@ private:
     watch_.stop();
     std::printf("continued\n");
     std::fflush(stdout);
-    QTimer::singleShot(500, [] { QCoreApplication::exit(0); });
+    const int before = ticks;
+    QTimer::singleShot(500, [before] {
+      if (options->tickingQThread) std::printf("ticks after %d\n", ticks - before);
+      QCoreApplication::exit(0);
+    });
   }
 
   FaultTicker mainTicker_;
@@ -217,9 +242,19 @@ int RunCrashTest(void* context) {
     SetSignalPathBound(1000);
   }
   SetThreadStartGuard(&RecordingGuard);
+  QThread tickingThread;
+  Ticker ticker;
+  if (options->tickingQThread) {
+    AddExceptionHandler(&CountTicksWhileHandled, SyncMode::HandlingThread, HandlerStage::BeforeReport);
+    ticker.moveToThread(&tickingThread);
+    QObject::connect(&tickingThread, &QThread::started, &ticker, [&ticker] { ticker.startTimer(5); });
+    tickingThread.start();
+  }
   CrashTest test;
   QTimer::singleShot(0, [&test] { test.Start(); });
   const int exitCode = application.exec();
+  tickingThread.quit();
+  tickingThread.wait();
   SetDialogs(nullptr);
   return exitCode;
 }

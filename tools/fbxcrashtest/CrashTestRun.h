@@ -20,6 +20,8 @@ struct CrashTestOptions {
   int freezeMs = 20000;
   bool answerBoxes = false;    // message boxes print on standard output and take their default
   bool stallHandling = false;  // the handling thread hangs in a handler (short signal-path bound)
+  bool tickingQThread = false; // a Qt thread ticks beside; how often while and after a request
+                               // is handled is printed ("ticks while handled", "ticks after")
 };
 
 // Runs the program with options (a CrashTestOptions) under the installed reporter; the

@@ -4,6 +4,7 @@
 //
 //   fbxcrashtest FAULT [--thread main|qthread|qthread-loop|stdthread|pthread] [--depth N]
 //                [--set Field=Value]... [--answer-boxes] [--freeze-ms N] [--stall-handling]
+//                [--ticking-qthread]
 //
 // After a fault the program goes on from, it prints "continued" and ends with exit code 0
 // half a second later; a secondary thread ended by its fault is first reported as
@@ -25,7 +26,7 @@ int Usage(const char* problem) {
                "fbxcrashtest: %s\n"
                "usage: fbxcrashtest FAULT [--thread main|qthread|qthread-loop|stdthread|pthread]\n"
                "       [--depth N] [--set Field=Value]... [--answer-boxes] [--freeze-ms N]\n"
-               "       [--stall-handling]\n"
+               "       [--stall-handling] [--ticking-qthread]\n"
                "FAULT: segv segv-lib fpe ill bus abort assert stack-overflow throw throw-std\n"
                "       eabort convert terminate pure-virtual freeze two-threads none\n",
                problem);
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
       options.answerBoxes = true;
     } else if (option == "--stall-handling") {
       options.stallHandling = true;
+    } else if (option == "--ticking-qthread") {
+      options.tickingQThread = true;
     } else {
       return Usage("unknown option");
     }

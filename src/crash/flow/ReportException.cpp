@@ -38,6 +38,13 @@ void RunStage(HandlerStage stage, TFireHandlersParams& params, bool canContinueO
   if (!canContinueOnEntry) params.canContinue = false;
 }
 
+// The x87 control word 0x1332: invalid operation, division by zero and overflow raise,
+// the other exceptions are masked, 64-bit precision.
+void ResetFpu() {
+  const std::uint16_t controlWord = 0x1332;
+  asm volatile("fldcw %0" : : "m"(controlWord));
+}
+
 void ShowReport(const std::string& report, const ExceptionRequest& request) {
   if (reportBox && reportBox(report, request)) return;
   std::fprintf(stderr, "%s\n", report.c_str());
@@ -86,6 +93,7 @@ void Submit(bool frozen, const Exception* object, std::uintptr_t address, const 
   request.reportOut = reportOut;
   request.raised = raised;
   if (WriteRequest(request)) WaitForRequest(done);
+  if (CurrentReporterSettings().ResetFpuAfterException) ResetFpu();
 }
 
 }  // namespace

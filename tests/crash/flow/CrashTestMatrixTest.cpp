@@ -3,6 +3,7 @@
 // file. The program saves silently and shows no crash box; the filter's box is printed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,60 @@ std::string CaseName(const testing::TestParamInfo<MatrixCase>& info) {
   }
   return name;
 }
+
+// A handling thread that never answers (it hangs in a handler) cannot keep a thread
+// that faulted in the signal handler waiting for ever: a short report, made without the
+// handling thread, goes to the report file and the program ends.
+TEST(SignalPathGuard, StalledHandlingWritesTheShortReportAndEnds) {
+  TempDir dir;
+  const std::string reportFile = dir.File("report.txt");
+  const ChildResult run = RunChild({FBXCRASHTEST, "segv-lib", "--thread", "pthread", "--stall-handling",
+                                    "--set", "ShowExceptionBox=0", "--set", "ReportFileName=" + reportFile},
+                                   20000);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_TRUE(run.exited && run.exitCode == 1) << "exit " << run.exitCode << " signal " << run.signal;
+  const std::string report = TempDir::Read(reportFile);
+  EXPECT_NE(report.find("exception class    : EAccessViolation\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("the exception handling did not answer"), std::string::npos) << report;
+  EXPECT_EQ(Count(report, "date/time"), 1) << report;
+}
+
+// A Qt thread of the program with an event loop stops at its hold point while a request
+// is handled (when threads are paused) and goes on afterwards.
+struct HoldCase {
+  const char* faultThread;
+  bool pause;
+};
+
+class HeldQThread : public testing::TestWithParam<HoldCase> {};
+
+int NumberAfter(const std::string& text, const std::string& label) {
+  const size_t at = text.find(label);
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+}
+
+TEST_P(HeldQThread, StopsWhileARequestIsHandledAndGoesOnAfter) {
+  const HoldCase& c = GetParam();
+  const ChildResult run =
+      RunChild({FBXCRASHTEST, "throw", "--thread", c.faultThread, "--ticking-qthread", "--set",
+                std::string("PauseThreads=") + (c.pause ? "1" : "0"), "--set", "ShowExceptionBox=0"},
+               20000);
+  ASSERT_FALSE(run.timedOut) << run.output;
+  const int whileHandled = NumberAfter(run.output, "ticks while handled ");
+  const int after = NumberAfter(run.output, "ticks after ");
+  if (c.pause) {
+    EXPECT_EQ(whileHandled, 0) << run.output;
+  } else {
+    EXPECT_GT(whileHandled, 0) << run.output;
+  }
+  EXPECT_GT(after, 0) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pausing, HeldQThread, testing::Values(
+    HoldCase{"main", true}, HoldCase{"stdthread", true}, HoldCase{"main", false}),
+    [](const testing::TestParamInfo<HoldCase>& info) {
+      return std::string(info.param.faultThread) + (info.param.pause ? "_paused" : "_not_paused");
+    });
 
 INSTANTIATE_TEST_SUITE_P(EveryFaultOnEveryThread, CrashTestMatrix, testing::ValuesIn(AllCases()), CaseName);
 
