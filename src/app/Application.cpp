@@ -2,12 +2,13 @@
 
 #include <QFont>
 
-#include <string>
+#include <QThread>
+#include <QWidget>
 
 #include "app/DeferredIconStyle.h"
 #include "app/Icons.h"
-#include "base/Exceptions.h"
-#include "shell/Dialogs.h"
+#include "crash/flow/CaughtException.h"
+#include "crash/flow/ReportException.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Brenvoll");
@@ -30,23 +31,14 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void TApplication::HandleException(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const EAbort&) {
-    return;
-  } catch (...) {
-    ShowException(error);
+  // A window holding the mouse would keep it while the error is handled (windows live on
+  // the main thread; a Qt thread's event loop comes here too).
+  if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
   }
+  ReportCaughtException(CaughtException(std::move(error)), true);
 }
 
 void TApplication::ShowException(std::exception_ptr error) {
-  std::string message;
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    message = e.what();
-  } catch (...) {
-    message = "An unknown error occurred.";
-  }
-  ShowErrorBox(message);
+  ReportCaughtException(CaughtException(std::move(error)), true);
 }
