@@ -1,7 +1,5 @@
 #include "crash/flow/ReportException.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "base/Exceptions.h"
@@ -64,8 +62,6 @@ void FinishRequest(const ExceptionRequest& request) {
 }
 void SetReportBox(ReportBox box) { reportBox = box; }
 bool ReportPendingOnThisThread() { return pendingReports > 0; }
-
-void CloseProgram() { ::_exit(1); }
 
 namespace {
 
