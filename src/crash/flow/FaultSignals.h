@@ -23,10 +23,11 @@ void InstallFaultSignals();
 // Puts the handlers found at installation back.
 void RemoveFaultSignals();
 
-// How long a signal path waits for its request, not counting time while a report box is
+// How long a signal path waits for its request, not counting time while a dialog may be
 // up (default 20000 ms). The crash-test program shortens it for its stalled-handling run.
 void SetSignalPathBound(int milliseconds);
 
-// Marks a report box as up (the signal path's bound does not run meanwhile).
-// Async-signal-safe.
-void SetReportBoxUp(bool up);
+// Marks that the report box may be up (the signal path's bound does not run meanwhile:
+// the user may read as long as they like). A handler's call on the main thread does not
+// count: it may be what is stalled. Async-signal-safe.
+void SetDialogMayBeUp(bool up);

@@ -29,7 +29,7 @@ constexpr int Signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction previous[NSIG];
 std::atomic<bool> installed{false};
 std::atomic<int> boundMs{20000};
-std::atomic<bool> reportBoxUp{false};
+std::atomic<bool> dialogMayBeUp{false};
 std::uintptr_t programCodeLow = 0;
 std::uintptr_t programCodeHigh = 0;
 char reportFilePath[512];
@@ -148,12 +148,12 @@ void WriteShortReport(const Fault& fault, const Exception& object, const RaisedS
   ::close(fd);
 }
 
-// Waits in slices, so that time while a report box is up does not count.
+// Waits in slices, so that time while the report box may be up does not count.
 bool WaitWithinBound(const std::uint32_t& done) {
   int waited = 0;
   while (waited < boundMs.load()) {
     if (WaitDone(done, 100)) return true;
-    if (!reportBoxUp.load()) waited += 100;
+    if (!dialogMayBeUp.load()) waited += 100;
   }
   return WaitDone(done, 0);
 }
@@ -251,4 +251,4 @@ void RemoveFaultSignals() {
 
 void SetSignalPathBound(int milliseconds) { boundMs = milliseconds; }
 
-void SetReportBoxUp(bool up) { reportBoxUp = up; }
+void SetDialogMayBeUp(bool up) { dialogMayBeUp = up; }

@@ -19,6 +19,7 @@ int readEnd = -1;
 std::atomic<int> writeEnd{-1};
 std::atomic<pid_t> handlingThread{0};
 std::atomic<bool> finished{false};
+pthread_t thread;
 
 void* HandleRequests(void*) {
   handlingThread = CurrentThreadId();
@@ -50,14 +51,12 @@ bool StartHandlingThread() {
   if (::pipe2(ends, O_CLOEXEC) != 0) return false;
   readEnd = ends[0];
   finished = false;
-  pthread_t thread;
   if (pthread_create(&thread, nullptr, HandleRequests, nullptr) != 0) {
     ::close(ends[0]);
     ::close(ends[1]);
     readEnd = -1;
     return false;
   }
-  pthread_detach(thread);
   writeEnd = ends[1];
   return true;
 }
@@ -69,7 +68,14 @@ void StopHandlingThread() {
   ssize_t written = ::write(end, &stop, sizeof stop);
   (void)written;
   ::close(end);
-  for (int waited = 0; waited < 500 && !finished; waited += 5) ::usleep(5000);
+  timespec deadline{};
+  clock_gettime(CLOCK_REALTIME, &deadline);
+  deadline.tv_nsec += 500 * 1000000L;
+  if (deadline.tv_nsec >= 1000000000L) {
+    deadline.tv_sec += 1;
+    deadline.tv_nsec -= 1000000000L;
+  }
+  if (pthread_timedjoin_np(thread, nullptr, &deadline) != 0) pthread_detach(thread);
   SetThreadEntry(handlingThread);
   handlingThread = 0;
 }

@@ -83,9 +83,9 @@ bool ShowReportBox(const std::string& report, const ExceptionRequest& request) {
   if (request.signalPath && request.threadId == MainThreadId()) return false;
   const bool released = ReleaseMainThreadForNow();
   BoxCall call{&report};
-  SetReportBoxUp(true);
+  SetDialogMayBeUp(true);
   const bool shown = CallOnMainThread(&ShowBoxHere, &call);
-  SetReportBoxUp(false);
+  SetDialogMayBeUp(false);
   if (released) HoldMainThreadAgain();
   return shown;
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/Exceptions.h"
+#include "crash/flow/ExceptionGuard.h"
 #include "crash/flow/ExceptionHandlers.h"
 #include "crash/flow/ExceptionHistory.h"
 #include "crash/flow/HandlingThread.h"
@@ -109,6 +110,19 @@ TEST_F(HandlingFlow, AHandlerCannotMakeAFatalErrorContinuable) {
         std::exit(0);
       },
       testing::ExitedWithCode(1), "");
+}
+
+// Reported (without a report box the report goes to standard error), then closed.
+TEST_F(HandlingFlow, AnExceptionLeavingTheMainThreadsOutermostHandlerEndsTheProgram) {
+  ReporterSettings settings = CurrentReporterSettings();
+  settings.ShowExceptionBox = true;
+  UseReporterSettings(settings);
+  EXPECT_EXIT(
+      {
+        RunMainGuarded([](void*) -> int { throw Exception("nobody caught it"); }, nullptr);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(1), "exception message  : nobody caught it");
 }
 
 TEST_F(HandlingFlow, CloseConditionClosesAtTheTenthWithinItsSecondsNotTheNinth) {
