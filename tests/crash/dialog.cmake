@@ -2,3 +2,5 @@
 brenvoll_test(CrashDialogLogicTest
   SOURCES dialog/DialogLayoutTest.cpp dialog/DialogRulesTest.cpp dialog/DialogProtocolTest.cpp
   DEPS brenvoll::crash)
+brenvoll_test(CrashDialogWindowTest QT SOURCES dialog/ExceptionBoxTest.cpp
+  DEPS brenvoll::crashdialog Qt6::Test)

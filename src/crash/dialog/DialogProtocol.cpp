@@ -22,12 +22,11 @@ template <typename Request, typename Visitor>
 void VisitFields(Request& r, Visitor&& visit) {
   for (auto* flag : {&r.frozen, &r.canContinue, &r.closeConditionMet, &r.restartConditionMet,
                      &r.locked, &r.detailsAtStart, &r.clipboardCopy, &r.countdownOnContinue,
-                     &r.ownerDrawnButtons})
+                     &r.ownerDrawnButtons, &r.reportFileRelative})
     visit(*flag);
   visit(r.countdownSeconds);
   visit(r.reportFileMaxSize);
-  for (auto* text : {&r.title, &r.text, &r.report, &r.reportFileName, &r.programFolder,
-                     &r.textMailFailed})
+  for (auto* text : {&r.title, &r.text, &r.report, &r.reportFile, &r.textMailFailed})
     visit(*text);
   for (auto& caption : r.captions) visit(caption);
 }

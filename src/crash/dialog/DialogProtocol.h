@@ -42,8 +42,8 @@ struct DialogRequest {
   std::string text;    // the message above the buttons
   std::string report;
   std::array<std::string, kButtonCount> captions;  // by button id; empty: no button
-  std::string reportFileName;  // as built from its template; relative or absolute
-  std::string programFolder;   // where a relative report file goes, with "/" at the end
+  std::string reportFile;            // full path; a relative name placed in the program's folder
+  bool reportFileRelative = false;   // the save dialog opens with it
   std::string textMailFailed;
   bool operator==(const DialogRequest&) const = default;
 };

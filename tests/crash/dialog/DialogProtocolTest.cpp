@@ -17,8 +17,8 @@ DialogRequest Sample() {
   r.text = "An error occurred in the application.";
   r.report = std::string("line 1\r\n\0line 2\r\n", 17);
   r.captions[Index(BoxButton::Close)] = "close application";
-  r.reportFileName = "/tmp/x/exceptionreport.txt";
-  r.programFolder = "/opt/brenvoll/";
+  r.reportFile = "/opt/brenvoll/exceptionreport.txt";
+  r.reportFileRelative = true;
   r.textMailFailed = "Sorry, sending the mail didn't work.";
   return r;
 }
