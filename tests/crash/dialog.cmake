@@ -4,3 +4,7 @@ brenvoll_test(CrashDialogLogicTest
   DEPS brenvoll::crash)
 brenvoll_test(CrashDialogWindowTest QT SOURCES dialog/ExceptionBoxTest.cpp
   DEPS brenvoll::crashdialog Qt6::Test)
+brenvoll_test(CrashDialogHelperTest SOURCES dialog/HelperProcessTest.cpp DEPS brenvoll::crash)
+target_compile_definitions(CrashDialogHelperTest PRIVATE
+  FAULTBOX_DIALOG="$<TARGET_FILE:FaultboxDialog>")
+add_dependencies(CrashDialogHelperTest FaultboxDialog)

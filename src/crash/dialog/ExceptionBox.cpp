@@ -227,6 +227,7 @@ void ExceptionBox::CloseRequest() {
 void ExceptionBox::reject() { CloseRequest(); }
 
 void ExceptionBox::closeEvent(QCloseEvent* event) {
+  if (answer_) return;  // decided: closing the window is all that is left
   event->ignore();
-  if (!answer_) CloseRequest();
+  CloseRequest();
 }

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   dup2(STDERR_FILENO, STDOUT_FILENO);
   QApplication app(argc, argv);
   HelperSession session(STDIN_FILENO, answer);
-  QObject::connect(&session, &HelperSession::Ended, &app, &QApplication::quit);
+  // exit, not quit: quitting would first ask the dialog to close, which is a close request.
+  QObject::connect(&session, &HelperSession::Ended, &app, [] { QApplication::exit(0); });
   app.exec();
   return session.Answered() ? 0 : 3;
 }

@@ -1,0 +1,80 @@
+// FaultboxDialog as a process, driven through the crashed process's end of the
+// connection. The user's part is played by the countdown and by recovery messages; a
+// test that does not finish within 20 s is ended by the alarm.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "crash/dialog/DialogHelper.h"
+
+namespace {
+
+DialogRequest CountingDown(bool close) {
+  DialogRequest r;
+  r.title = "\thelpertest";
+  r.text = "An error occurred in the application.";
+  r.report = "date/time : now\r\n";
+  r.captions = {"", "", "", "show exception report", "continue application",
+                "restart application", "close application"};
+  (close ? r.closeConditionMet : r.restartConditionMet) = true;
+  r.countdownSeconds = 1;
+  return r;
+}
+
+class HelperProcessTest : public testing::Test {
+protected:
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    alarm(20);
+    ASSERT_TRUE(helper_.Start(FAULTBOX_DIALOG));
+  }
+  void TearDown() override { alarm(0); }
+  DialogHelper helper_;
+};
+
+TEST_F(HelperProcessTest, CountdownAnswersAfterProgress) {
+  for (uint16_t perMille : {0, 400, 1000}) ASSERT_TRUE(helper_.SendProgress(perMille));
+  ASSERT_TRUE(helper_.SendRequest(CountingDown(false)));
+  EXPECT_EQ(helper_.AwaitAnswer(), HelperAnswer::Restart);
+}
+
+TEST_F(HelperProcessTest, CloseConditionAnswersClose) {
+  ASSERT_TRUE(helper_.SendRequest(CountingDown(true)));
+  EXPECT_EQ(helper_.AwaitAnswer(), HelperAnswer::Close);
+}
+
+// A freeze dialog ends as continued once the main thread answers again, also when the
+// news comes before the dialog has opened.
+TEST_F(HelperProcessTest, RecoveryClosesAFreezeDialog) {
+  DialogRequest request = CountingDown(false);
+  request.frozen = true;
+  request.restartConditionMet = false;
+  ASSERT_TRUE(helper_.SendRequest(request));
+  ASSERT_TRUE(helper_.SendRecovered());
+  EXPECT_EQ(helper_.AwaitAnswer(), HelperAnswer::Continue);
+}
+
+TEST(HelperProcessStartTest, MissingProgramDoesNotStart) {
+  DialogHelper helper;
+  EXPECT_FALSE(helper.Start("/nonexistent/FaultboxDialog"));
+  EXPECT_FALSE(helper.Started());
+}
+
+// Without a request the helper leaves when its input ends, without an answer; bytes
+// that are no message end it the same way.
+TEST(HelperProcessEndTest, EndsWithoutAnswer) {
+  for (const char* input : {"/dev/null", "/proc/self/cmdline"}) {
+    const std::string out = testing::TempDir() + "helper-answer";
+    const std::string command = std::string("QT_QPA_PLATFORM=offscreen timeout 20 ") +
+                                FAULTBOX_DIALOG + " <" + input + " >" + out;
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << input << " " << status;
+    EXPECT_EQ(std::ifstream(out).peek(), EOF) << input;
+  }
+}
+
+}  // namespace
