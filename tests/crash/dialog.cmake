@@ -8,3 +8,8 @@ brenvoll_test(CrashDialogHelperTest SOURCES dialog/HelperProcessTest.cpp DEPS br
 target_compile_definitions(CrashDialogHelperTest PRIVATE
   FAULTBOX_DIALOG="$<TARGET_FILE:FaultboxDialog>")
 add_dependencies(CrashDialogHelperTest FaultboxDialog)
+
+# Not a test: writes the README's screenshots of the crash dialog (run it under xvfb-run).
+add_executable(crashdialog_screenshots dialog/DialogScreenshots.cpp)
+target_link_libraries(crashdialog_screenshots PRIVATE brenvoll::crashdialog)
+set_target_properties(crashdialog_screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

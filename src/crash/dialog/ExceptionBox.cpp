@@ -26,6 +26,9 @@ QString ReportForDisplay(const std::string& report) {
 ExceptionBox::ExceptionBox(DialogRequest request, QWidget* parent)
     : QDialog(parent), request_(std::move(request)), dialogFont_("MS Sans Serif"),
       reportFont_("Courier New") {
+  // Where the sans-serif face of that name is missing, its metric twin stands in rather
+  // than whatever fontconfig would pick.
+  dialogFont_.setFamilies({"MS Sans Serif", "Liberation Sans"});
   dialogFont_.setPixelSize(12);
   reportFont_.setPixelSize(11);
   reportFont_.setStyleHint(QFont::Monospace);
