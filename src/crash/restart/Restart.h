@@ -7,7 +7,7 @@
 // and the exception history (ten 64-bit second counts, newest first).
 //
 // None of this may run in a signal handler: it runs on the exception-handling thread
-// (restart, close) or at start-up (await).
+// (restart) or at start-up (await). Closing is CloseProgram of the handling flow.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -24,9 +24,6 @@ inline constexpr size_t kRestartBlockBytes = 88;
 // environment, an empty signal mask and no descriptors but 0, 1, 2 and the block; then
 // ends this process with exit code 2, also when the start failed.
 [[noreturn]] void RestartProgram(const HistorySeconds& history);
-
-// Ends this process at once with exit code 1, without finalisation.
-[[noreturn]] void CloseProgram();
 
 struct Predecessor {
   pid_t pid = 0;

@@ -99,8 +99,6 @@ void RestartProgram(const HistorySeconds& history) {
   _exit(2);
 }
 
-void CloseProgram() { _exit(1); }
-
 std::optional<Predecessor> AwaitPredecessor() {
   const char* value = getenv(kRestartVariable);
   if (!value) return std::nullopt;

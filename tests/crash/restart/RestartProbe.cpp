@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "crash/flow/ReportException.h"
 #include "crash/restart/Restart.h"
 
 namespace {
