@@ -21,7 +21,7 @@ void PutString(std::string& out, std::string_view text) {
 template <typename Request, typename Visitor>
 void VisitFields(Request& r, Visitor&& visit) {
   for (auto* flag : {&r.frozen, &r.canContinue, &r.closeConditionMet, &r.restartConditionMet,
-                     &r.locked, &r.detailsAtStart, &r.clipboardCopy, &r.countdownOnContinue,
+                     &r.detailsAtStart, &r.clipboardCopy, &r.countdownOnContinue,
                      &r.ownerDrawnButtons, &r.reportFileRelative})
     visit(*flag);
   visit(r.countdownSeconds);

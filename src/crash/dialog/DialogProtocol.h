@@ -31,7 +31,6 @@ struct DialogRequest {
   bool canContinue = true;
   bool closeConditionMet = false;    // the close condition holds for this exception
   bool restartConditionMet = false;  // the restart condition holds
-  bool locked = false;               // the process may not wait: no save or print dialog
   bool detailsAtStart = false;
   bool clipboardCopy = false;
   bool countdownOnContinue = false;

@@ -191,7 +191,7 @@ void ExceptionBox::Act(BoxButton id) {
       break;
     case BoxButton::Print: {
       QPrinter printer;
-      const bool printed = !request_.locked && printerSetup_(printer, this) &&
+      const bool printed = printerSetup_(printer, this) &&
                            PrintReportOn(printer, request_.report,
                                          request_.captions[Index(BoxButton::Print)]);
       if (!printed) QApplication::beep();

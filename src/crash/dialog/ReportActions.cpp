@@ -17,7 +17,6 @@
 bool SaveReportAsked(const DialogRequest& request) {
   std::string path = request.reportFile;
   if (request.reportFileRelative) {
-    if (request.locked) return false;
     const std::filesystem::path proposed(path);
     FileDialogRequest ask;
     ask.kind = FileDialogKind::Save;

@@ -9,8 +9,8 @@ class QWidget;
 struct DialogRequest;
 
 // Saves the report: an absolute report file as it is, a relative one where the user
-// chooses in the save dialog (starting in the program's folder). Fails without a dialog
-// in the locked state. True when the report was written.
+// chooses in the save dialog (starting in the program's folder). True when the report
+// was written.
 bool SaveReportAsked(const DialogRequest& request);
 
 // Prints the report on printer: "Courier New" 8 points, margins of 1 cm (2 cm on the

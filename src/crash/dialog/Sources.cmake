@@ -5,4 +5,5 @@ list(APPEND crash_sources
   ${CMAKE_CURRENT_LIST_DIR}/DialogLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogHelper_posix.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RunExceptionBox.cpp
 )

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 
 #include "base/Exceptions.h"
+#include "crash/dialog/RunExceptionBox.h"
 #include "crash/flow/CaughtException.h"
 #include "crash/flow/ExceptionHandlers.h"
 #include "crash/flow/ExceptionHistory.h"
@@ -12,13 +12,14 @@
 #include "crash/flow/ReportFile.h"
 #include "crash/flow/ReporterSettings.h"
 #include "crash/flow/StandInReport.h"
+#include "crash/freeze/FreezeControl.h"
+#include "crash/restart/Restart.h"
 #include "crash/threads/ThreadHold.h"
 #include "crash/threads/ThreadRegistry.h"
 
 namespace {
 
 MainThreadWait mainThreadWait = nullptr;
-ReportBox reportBox = nullptr;
 thread_local int pendingReports = 0;
 
 void WaitForRequest(const std::uint32_t& done) {
@@ -37,15 +38,9 @@ void RunStage(HandlerStage stage, TFireHandlersParams& params, bool canContinueO
   if (!canContinueOnEntry) params.canContinue = false;
 }
 
-void ShowReport(const std::string& report, const ExceptionRequest& request) {
-  if (reportBox && reportBox(report, request)) return;
-  std::fprintf(stderr, "%s\n", report.c_str());
-}
-
 }  // namespace
 
 void SetMainThreadWait(MainThreadWait wait) { mainThreadWait = wait; }
-void SetReportBox(ReportBox box) { reportBox = box; }
 bool ReportPendingOnThisThread() { return pendingReports > 0; }
 
 void CloseProgram() { ::_exit(1); }
@@ -86,7 +81,9 @@ void ReportException(bool frozen, const Exception* object, std::uintptr_t addres
   request.framePointer = framePointer;
   request.reportOut = reportOut;
   request.raised = raised;
+  PauseFreezeWatcher();
   if (WriteRequest(request)) WaitForRequest(done);
+  ResumeFreezeWatcher();
 }
 
 void ReportCurrentException(bool canContinue) {
@@ -118,13 +115,21 @@ void ProcessExceptionRequest(ExceptionRequest& request) {
     if (!params.handled) {
       if (request.reportOut) *request.reportOut = params.report;
       if (settings.SaveWithoutAsking) SaveReport(params.report);
-      if (settings.ShowExceptionBox && !request.reportOut) ShowReport(params.report, request);
+      if (settings.ShowExceptionBox && !request.reportOut) {
+        BoxFacts facts;
+        facts.frozen = request.frozen;
+        facts.canContinue = params.canContinue;
+        facts.exceptionMessage = request.object ? request.object->Message() : std::string();
+        facts.report = params.report;
+        RunExceptionBox(facts);
+      }
     }
     if (!(settings.ShowExceptionBox && params.canContinue)) {
       if (CheckCondition(settings.CloseCondition)) CloseProgram();
       if (!params.canContinue && !CheckCondition(settings.RestartCondition)) CloseProgram();
-      // Restarting arrives with the restart support; until then the program goes on.
+      if (CheckCondition(settings.RestartCondition)) RestartProgram(ExceptionHistory());
     }
   }
+  ResetFreezeMisses();
   if (hold) ReleaseThreads();
 }

@@ -34,10 +34,6 @@ bool ReportPendingOnThisThread();
 // Waits on the main thread for done while its events keep flowing.
 using MainThreadWait = void (*)(const std::uint32_t& done);
 void SetMainThreadWait(MainThreadWait wait);
-// Shows the report in a plain box on the main thread; false when the main thread could
-// not run it. Stands in for the crash dialog.
-using ReportBox = bool (*)(const std::string& report, const ExceptionRequest& request);
-void SetReportBox(ReportBox box);
 
 // Ends the process at once with exit code 1, without finalisation. Async-signal-safe.
 [[noreturn]] void CloseProgram();

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "crash/flow/ReporterSettings.h"
+#include "crash/qtbridge/FreezeProbe.h"
 #include "crash/qtbridge/HoldPointHook.h"
 #include "crash/qtbridge/MainThreadCalls.h"
 #include "crash/qtbridge/RunWrapper.h"
@@ -29,6 +31,7 @@ void WakeMainThread() { PostToMainThread(0, 0); }
 void ApplicationMade() {
   if (!g_installed.load()) return;
   CreateMainMessageWindow();
+  InstallFreezeProbe(CurrentReporterSettings().FreezeTimeoutMs);
   HookHoldPoint(QCoreApplication::eventDispatcher());
   SetMainThreadWakeUp(&WakeMainThread);
 }
@@ -46,6 +49,7 @@ void InstallQtThreadSupport() {
 }
 
 void RemoveQtThreadSupport() {
+  RemoveFreezeProbe();
   SetThreadObjectHook(nullptr);
   SetMainThreadWakeUp(nullptr);
   g_installed.store(false);

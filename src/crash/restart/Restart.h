@@ -8,13 +8,11 @@
 //
 // None of this may run in a signal handler: it runs on the exception-handling thread
 // (restart) or at start-up (await). Closing is CloseProgram of the handling flow.
-#include <array>
-#include <cstdint>
-#include <optional>
-
 #include <sys/types.h>
 
-using HistorySeconds = std::array<int64_t, 10>;
+#include <optional>
+
+#include "crash/flow/ExceptionHistory.h"
 
 inline constexpr const char* kRestartVariable = "FAULTBOX_RESTART_FD";
 inline constexpr size_t kRestartBlockBytes = 88;
@@ -23,11 +21,11 @@ inline constexpr size_t kRestartBlockBytes = 88;
 // kernel received them, before any library removed its options), the same folder and
 // environment, an empty signal mask and no descriptors but 0, 1, 2 and the block; then
 // ends this process with exit code 2, also when the start failed.
-[[noreturn]] void RestartProgram(const HistorySeconds& history);
+[[noreturn]] void RestartProgram(const ExceptionTimes& history);
 
 struct Predecessor {
   pid_t pid = 0;
-  HistorySeconds history{};
+  ExceptionTimes history{};
 };
 
 // At start-up: when this instance was started by a restart, removes the variable, waits

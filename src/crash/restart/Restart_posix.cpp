@@ -47,7 +47,7 @@ std::vector<std::string> OriginalArguments() {
   return args;
 }
 
-int MakeBlock(const HistorySeconds& history) {
+int MakeBlock(const ExceptionTimes& history) {
   const int fd = int(syscall(SYS_memfd_create, "FaultboxRestart", MFD_CLOEXEC));
   if (fd < 0) return -1;
   unsigned char block[kRestartBlockBytes] = {};
@@ -64,7 +64,7 @@ int MakeBlock(const HistorySeconds& history) {
 
 }  // namespace
 
-void RestartProgram(const HistorySeconds& history) {
+void RestartProgram(const ExceptionTimes& history) {
   // Everything the child needs is built before fork: after it only async-signal-safe
   // calls may run there.
   const std::vector<std::string> args = OriginalArguments();

@@ -10,7 +10,6 @@ DialogRequest Sample() {
   r.frozen = true;
   r.canContinue = false;
   r.restartConditionMet = true;
-  r.locked = true;
   r.countdownSeconds = -3;
   r.reportFileMaxSize = 0x7fffffff;
   r.title = "\tfbxcrashtest";

@@ -191,14 +191,6 @@ TEST_F(ExceptionBoxTest, AbsoluteFileSavesWithoutDialogAndKeepsTheLimit) {
   EXPECT_EQ(box->Button(BoxButton::Save), nullptr);
 }
 
-TEST_F(ExceptionBoxTest, LockedStateSavesNothing) {
-  DialogRequest request = ProgramRequest();
-  request.locked = true;
-  auto box = Open(request);
-  box->Button(BoxButton::Save)->click();
-  EXPECT_TRUE(dialogs_.fileDialogs.empty());
-}
-
 // The print button prints the report; here to a PDF file whose text pdftotext reads back.
 TEST_F(ExceptionBoxTest, PrintsEveryLineOfTheReport) {
   if (QProcess::execute("pdftotext", {"-v"}) < 0) GTEST_SKIP() << "pdftotext is not installed";

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   const std::optional<Predecessor> predecessor = AwaitPredecessor();
   const std::string descriptors = OpenDescriptors();  // before Qt opens its own
   QApplication app(argc, argv);  // takes -style and its value out of argv
-  const HistorySeconds history = predecessor ? predecessor->history : HistorySeconds{};
+  const ExceptionTimes history = predecessor ? predecessor->history : ExceptionTimes{};
 
   int entries = 0;
   for (int64_t seconds : history) entries += seconds != 0;
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
 
   if (getenv("PROBE_CLOSE")) CloseProgram();
   if (entries < std::atoi(getenv("PROBE_RESTARTS"))) {
-    HistorySeconds next{};
+    ExceptionTimes next{};
     next[0] = time(nullptr);
     for (int i = 1; i < 10; ++i) next[i] = history[i - 1];
     // What a crashed program would leave for its successor not to see.
