@@ -13,3 +13,9 @@ add_dependencies(CrashDialogHelperTest FaultboxDialog)
 add_executable(crashdialog_screenshots dialog/DialogScreenshots.cpp)
 target_link_libraries(crashdialog_screenshots PRIVATE brenvoll::crashdialog)
 set_target_properties(crashdialog_screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+
+# The test programs with the reporter in build/tests look for their dialog helper beside them.
+add_custom_target(crash_test_dialog_helper
+  COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:FaultboxDialog>
+          ${CMAKE_BINARY_DIR}/tests/FaultboxDialog
+  DEPENDS FaultboxDialog)

@@ -28,6 +28,7 @@ struct Predecessor {
   ExceptionTimes history{};
 };
 
-// At start-up: when this instance was started by a restart, removes the variable, waits
-// until the old instance has ended and returns it with its history; otherwise nothing.
+// At start-up: when this instance was started by a restart, removes the variable, gives
+// the process its program's name again, waits until the old instance has ended and
+// returns it with its history; otherwise nothing.
 std::optional<Predecessor> AwaitPredecessor();

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -107,6 +108,15 @@ std::optional<Predecessor> AwaitPredecessor() {
   const bool numeric = end != value && *end == '\0' && fd >= 0 && fd <= 0x7fffffff;
   unsetenv(kRestartVariable);
   if (!numeric) return std::nullopt;
+  // Started through /proc/self/exe, the kernel named this process "exe"; ps, top and
+  // killall should see the program's name.
+  char program[4096];
+  const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+  if (length > 0) {
+    program[length] = '\0';
+    const char* slash = std::strrchr(program, '/');
+    prctl(PR_SET_NAME, slash ? slash + 1 : program);
+  }
 
   unsigned char block[kRestartBlockBytes];
   const bool read = pread(int(fd), block, sizeof block, 0) == ssize_t(sizeof block);

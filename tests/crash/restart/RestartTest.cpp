@@ -1,74 +1,18 @@
-// Restart and close in child processes: a runner adopts every generation of the probe
-// (it is their subreaper), collects their exit codes and is killed if it takes too long.
+// Restart and close in child processes (see Generations.h).
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
-#include <sstream>
-#include <thread>
 
 #include "crash/restart/Restart.h"
+#include "restart/Generations.h"
 #include "support/TempDir.h"
 
 namespace {
-
-struct Generations {
-  std::vector<std::string> lines;  // one per generation
-  std::vector<int> exitCodes;      // in the order the generations ended
-};
-
-Generations RunProbe(const std::vector<std::string>& args, const std::vector<std::string>& env,
-             const TempDir& dir) {
-  const std::string out = dir.File("probe.txt"), codes = dir.File("codes.txt");
-  const pid_t runner = fork();
-  if (runner == 0) {
-    setpgid(0, 0);
-    prctl(PR_SET_CHILD_SUBREAPER, 1);
-    const pid_t probe = fork();
-    if (probe == 0) {
-      std::vector<char*> argv{const_cast<char*>(PROBE_PROGRAM)};
-      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      setenv("PROBE_OUT", out.c_str(), 1);
-      setenv("QT_QPA_PLATFORM", "offscreen", 1);
-      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-      if (chdir(dir.Path().c_str()) != 0) _exit(126);
-      closefrom(3);  // the first generation starts as clean as its successors must
-      execv(PROBE_PROGRAM, argv.data());
-      _exit(127);
-    }
-    std::ofstream file(codes);
-    int status = 0;
-    while (waitpid(-1, &status, 0) > 0)
-      file << (WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) << "\n";
-    file.close();
-    _exit(0);
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  int status = 0;
-  while (waitpid(runner, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(-runner, SIGKILL);
-      waitpid(runner, &status, 0);
-      ADD_FAILURE() << "the probe did not finish within 30 s";
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  Generations run;
-  std::istringstream lines(TempDir::Read(out));
-  for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
-  std::istringstream numbers(TempDir::Read(codes));
-  for (int code; numbers >> code;) run.exitCodes.push_back(code);
-  return run;
-}
 
 const std::vector<std::string> kArgs{"two words", "\"quoted\"", "-style", "fusion", "", "it's"};
 const std::string kArgsText = "[two words][\"quoted\"][-style][fusion][][it's]";
@@ -77,7 +21,7 @@ const std::string kArgsText = "[two words][\"quoted\"][-style][fusion][][it's]";
 // history across restarts and inherits nothing but the standard descriptors.
 TEST(RestartTest, TwoRestartsKeepCommandLineAndHistory) {
   TempDir dir;
-  const Generations run = RunProbe(kArgs, {"PROBE_RESTARTS=2"}, dir);
+  const Generations run = RunGenerations(PROBE_PROGRAM, kArgs, {"PROBE_RESTARTS=2"}, dir);
   ASSERT_EQ(run.lines.size(), 3u);
   const std::string cwd = dir.Path().substr(0, dir.Path().size() - 1);
   for (size_t i = 0; i < 3; ++i) {
@@ -95,7 +39,7 @@ TEST(RestartTest, TwoRestartsKeepCommandLineAndHistory) {
 
 TEST(RestartTest, CloseEndsWithExitCodeOne) {
   TempDir dir;
-  const Generations run = RunProbe({"x"}, {"PROBE_RESTARTS=5", "PROBE_CLOSE=1"}, dir);
+  const Generations run = RunGenerations(PROBE_PROGRAM, {"x"}, {"PROBE_RESTARTS=5", "PROBE_CLOSE=1"}, dir);
   EXPECT_EQ(run.lines.size(), 1u);
   EXPECT_EQ(run.exitCodes, (std::vector<int>{1}));
 }
@@ -103,7 +47,7 @@ TEST(RestartTest, CloseEndsWithExitCodeOne) {
 // A variable that names no block: the instance starts without history and without waiting.
 TEST(RestartTest, UnusableBlockStartsWithoutHistory) {
   TempDir dir;
-  const Generations run = RunProbe({"y"}, {"PROBE_RESTARTS=0", "FAULTBOX_RESTART_FD=77"}, dir);
+  const Generations run = RunGenerations(PROBE_PROGRAM, {"y"}, {"PROBE_RESTARTS=0", "FAULTBOX_RESTART_FD=77"}, dir);
   ASSERT_EQ(run.lines.size(), 1u);
   EXPECT_NE(run.lines[0].find("entries=0 "), std::string::npos);
   EXPECT_NE(run.lines[0].find("predecessor=none variable=unset"), std::string::npos);
