@@ -2,7 +2,7 @@
 brenvoll_test(CrashDialogLogicTest
   SOURCES dialog/DialogLayoutTest.cpp dialog/DialogRulesTest.cpp dialog/DialogProtocolTest.cpp
   DEPS brenvoll::crash)
-brenvoll_test(CrashDialogWindowTest QT SOURCES dialog/ExceptionBoxTest.cpp
+brenvoll_test(CrashDialogWindowTest QT SOURCES dialog/ExceptionBoxTest.cpp dialog/HelperSessionTest.cpp
   DEPS brenvoll::crashdialog Qt6::Test)
 brenvoll_test(CrashDialogHelperTest SOURCES dialog/HelperProcessTest.cpp DEPS brenvoll::crash)
 target_compile_definitions(CrashDialogHelperTest PRIVATE
