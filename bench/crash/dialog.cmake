@@ -13,8 +13,10 @@ set_target_properties(crashdialog_FaultProbe PROPERTIES OUTPUT_NAME FaultProbe
 set_target_properties(crashdialog_DialogProbe PROPERTIES OUTPUT_NAME FaultboxDialog
                       RUNTIME_OUTPUT_DIRECTORY ${crashdialog_probe_dir})
 
-brenvoll_bench(crashdialog_bench SOURCES dialog/FaultToDialogBench.cpp)
+brenvoll_bench(crashdialog_bench SOURCES dialog/FaultToDialogBench.cpp
+               ${PROJECT_SOURCE_DIR}/bench/app/ProbeRun.cpp)
 if(TARGET crashdialog_bench)
+  target_include_directories(crashdialog_bench PRIVATE ${PROJECT_SOURCE_DIR}/bench/app)
   # The peer is the start-up benchmark's empty window (bench/app).
   add_dependencies(crashdialog_bench crashdialog_FaultProbe crashdialog_DialogProbe
                    app_EmptyWindowProbe)
