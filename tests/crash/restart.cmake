@@ -11,11 +11,14 @@ brenvoll_test(CrashRestartTest SOURCES restart/RestartTest.cpp DEPS brenvoll::cr
 target_compile_definitions(CrashRestartTest PRIVATE PROBE_PROGRAM="$<TARGET_FILE:RestartProbe>")
 add_dependencies(CrashRestartTest RestartProbe)
 
-# A crashing Qt program with the whole flow; its dialog helper is linked beside it.
+# Crashing Qt programs with the whole flow: one of ours that faults at every start (its
+# dialog helper is linked beside it) and fbxcrashtest (the tool's folder adds the
+# dependency, tools come after the tests).
 add_executable(CrashProgram restart/CrashProgram.cpp)
 target_link_libraries(CrashProgram PRIVATE brenvoll::crash_qt Qt6::Widgets)
 set_target_properties(CrashProgram PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(CrashProgram crash_test_dialog_helper)
 brenvoll_test(CrashProgramRestartTest SOURCES restart/CrashRestartTest.cpp DEPS crash_generations)
-target_compile_definitions(CrashProgramRestartTest PRIVATE CRASH_PROGRAM="$<TARGET_FILE:CrashProgram>")
+target_compile_definitions(CrashProgramRestartTest PRIVATE
+  CRASH_PROGRAM="$<TARGET_FILE:CrashProgram>" FBXCRASHTEST="${CMAKE_BINARY_DIR}/bin/fbxcrashtest")
 add_dependencies(CrashProgramRestartTest CrashProgram)

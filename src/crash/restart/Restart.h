@@ -32,3 +32,5 @@ struct Predecessor {
 // the process its program's name again, waits until the old instance has ended and
 // returns it with its history; otherwise nothing.
 std::optional<Predecessor> AwaitPredecessor();
+// True once AwaitPredecessor has found this instance started by a restart.
+bool RestartedInstance();

@@ -21,6 +21,8 @@ namespace {
 // The block's descriptor in the new instance: the first one after the standard three.
 constexpr int kBlockFd = 3;
 
+bool restarted = false;
+
 std::string ReadAll(const char* path) {
   std::string bytes;
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -100,6 +102,8 @@ void RestartProgram(const ExceptionTimes& history) {
   _exit(2);
 }
 
+bool RestartedInstance() { return restarted; }
+
 std::optional<Predecessor> AwaitPredecessor() {
   const char* value = getenv(kRestartVariable);
   if (!value) return std::nullopt;
@@ -127,6 +131,7 @@ std::optional<Predecessor> AwaitPredecessor() {
   std::memcpy(&handle, block + 4, 4);
   std::memcpy(predecessor.history.data(), block + 8, 80);
   predecessor.pid = pid_t(oldPid);
+  restarted = true;
   close(int(handle));
 
   // The old instance is our parent while it lives; once we hold a handle and it still is

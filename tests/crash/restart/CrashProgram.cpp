@@ -1,8 +1,7 @@
-// A Qt program with the reporter installed that faults on its main thread until it has
-// been restarted often enough. Its settings come from "--set Field=value" arguments;
-// "--stop-after N": a generation whose history holds N exceptions writes "restarted N"
-// and ends with exit code 0 after half a second instead of faulting. Every generation
-// appends "restarted <entries in its history>" to the file named by PROBE_OUT.
+// A Qt program with the reporter installed that faults on its main thread at every start
+// (fbxcrashtest faults only once). Its settings come from "--set Field=value" arguments.
+// Every generation appends "restarted <entries in its history>" to the file named by
+// PROBE_OUT.
 #include <QApplication>
 #include <QTimer>
 #include <cstdlib>
@@ -16,9 +15,7 @@
 
 int main(int argc, char** argv) {
   ReporterSettings settings = ProgramReporterSettings();
-  int stopAfter = 1000;
   for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--stop-after") == 0) stopAfter = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--set") == 0) {
       const std::string field = argv[++i];
       const size_t equals = field.find('=');
@@ -33,10 +30,6 @@ int main(int argc, char** argv) {
   int entries = 0;
   for (int64_t seconds : ExceptionHistory()) entries += seconds != 0;
   std::ofstream(std::getenv("PROBE_OUT"), std::ios::app) << "restarted " << entries << "\n";
-  if (entries >= stopAfter) {
-    QTimer::singleShot(500, [] { QApplication::exit(0); });
-  } else {
-    QTimer::singleShot(0, [] { *static_cast<volatile int*>(nullptr) = 1; });
-  }
+  QTimer::singleShot(0, [] { *static_cast<volatile int*>(nullptr) = 1; });
   return app.exec();
 }

@@ -1,19 +1,14 @@
-// Restart and close of a crashing Qt program, through the handling flow: automatically
-// by the restart and close conditions, and from the dialog's countdown.
+// Restart and close of crashing Qt programs through the handling flow, in child
+// processes: automatically by the restart and close conditions, and from the dialog's
+// countdown.
 #include <gtest/gtest.h>
 
 #include "restart/Generations.h"
 
 namespace {
 
-struct Case {
-  const char* name;
+std::vector<std::string> Settings(std::initializer_list<const char*> fields) {
   std::vector<std::string> args;
-  std::vector<int> exitCodes;
-};
-
-std::vector<std::string> Settings(std::initializer_list<const char*> fields, int stopAfter) {
-  std::vector<std::string> args{"--stop-after", std::to_string(stopAfter)};
   for (const char* field : fields) {
     args.push_back("--set");
     args.push_back(field);
@@ -21,31 +16,48 @@ std::vector<std::string> Settings(std::initializer_list<const char*> fields, int
   return args;
 }
 
-const Case kCases[] = {
-    // Without the dialog: restarted after each fault until the tenth exception within
-    // 30 s, which closes; the history counts the predecessors' exceptions.
-    {"ConditionsWithoutDialog",
-     Settings({"ShowExceptionBox=0", "RestartCondition=1", "CloseCondition=30"}, 1000),
-     {2, 2, 2, 2, 2, 2, 2, 2, 2, 1}},
-    // The dialog counts down on restart and presses it; the restarted program stops.
-    {"DialogCountdownRestarts",
-     Settings({"RestartCondition=1", "CountdownSeconds=1"}, 1), {2, 0}},
-    // The dialog counts down on close.
-    {"DialogCountdownCloses", Settings({"CloseCondition=1", "CountdownSeconds=1"}, 1), {1}},
-};
-
-class CrashRestartTest : public testing::TestWithParam<Case> {};
-
-TEST_P(CrashRestartTest, GenerationsEndAsChosen) {
+// A program that faults on every start: restarted after each fault until the tenth
+// exception within 30 s closes it, which counts the predecessors' exceptions too.
+TEST(CrashRestartTest, HistoryCountsAcrossRestartsUntilTheCloseCondition) {
   TempDir dir;
-  const Generations run = RunGenerations(CRASH_PROGRAM, GetParam().args, {}, dir);
-  EXPECT_EQ(run.exitCodes, GetParam().exitCodes);
-  ASSERT_EQ(run.lines.size(), GetParam().exitCodes.size());
+  const Generations run = RunGenerations(
+      CRASH_PROGRAM,
+      Settings({"ShowExceptionBox=0", "RestartCondition=1", "CloseCondition=30"}), {}, dir);
+  EXPECT_EQ(run.exitCodes, (std::vector<int>{2, 2, 2, 2, 2, 2, 2, 2, 2, 1}));
+  ASSERT_EQ(run.lines.size(), 10u);
   for (size_t i = 0; i < run.lines.size(); ++i)
     EXPECT_EQ(run.lines[i], "restarted " + std::to_string(i));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CrashRestartTest, testing::ValuesIn(kCases),
+struct Case {
+  const char* name;
+  std::vector<std::string> settings;
+  std::vector<int> exitCodes;
+  bool restarted;
+};
+
+const Case kCases[] = {
+    {"RestartCondition", Settings({"ShowExceptionBox=0", "RestartCondition=1"}), {2, 0}, true},
+    {"CloseCondition", Settings({"ShowExceptionBox=0", "CloseCondition=1"}), {1}, false},
+    // The dialog counts down on restart, then on close, and presses the button.
+    {"DialogRestarts", Settings({"RestartCondition=1", "CountdownSeconds=1"}), {2, 0}, true},
+    {"DialogCloses", Settings({"CloseCondition=1", "CountdownSeconds=1"}), {1}, false},
+};
+
+class CrashTestRestartTest : public testing::TestWithParam<Case> {};
+
+// fbxcrashtest's main thread faults; a restarted instance reports the history it took over.
+TEST_P(CrashTestRestartTest, SegvOnTheMainThread) {
+  TempDir dir;
+  std::vector<std::string> args{"segv"};
+  args.insert(args.end(), GetParam().settings.begin(), GetParam().settings.end());
+  const Generations run = RunGenerations(FBXCRASHTEST, args, {}, dir);
+  EXPECT_EQ(run.exitCodes, GetParam().exitCodes);
+  EXPECT_EQ(run.output.find("restarted 1\n") != std::string::npos, GetParam().restarted)
+      << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CrashTestRestartTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "restart/Generations.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -13,7 +14,8 @@
 
 Generations RunGenerations(const char* program, const std::vector<std::string>& args,
                            const std::vector<std::string>& env, const TempDir& dir) {
-  const std::string out = dir.File("probe.txt"), codes = dir.File("codes.txt");
+  const std::string out = dir.File("probe.txt"), codes = dir.File("codes.txt"),
+                    output = dir.File("output.txt");
   const pid_t runner = fork();
   if (runner == 0) {
     setpgid(0, 0);
@@ -27,6 +29,8 @@ Generations RunGenerations(const char* program, const std::vector<std::string>& 
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
       for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
       if (chdir(dir.Path().c_str()) != 0) _exit(126);
+      const int outputFile = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      if (outputFile < 0 || dup2(outputFile, STDOUT_FILENO) < 0) _exit(126);
       closefrom(3);  // the first generation starts as clean as its successors must
       execv(program, argv.data());
       _exit(127);
@@ -59,6 +63,7 @@ Generations RunGenerations(const char* program, const std::vector<std::string>& 
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   Generations run;
+  run.output = TempDir::Read(output);
   std::istringstream lines(TempDir::Read(out));
   for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
   std::istringstream numbers(TempDir::Read(codes));
