@@ -7,7 +7,7 @@ brenvoll_test(CrashDialogWindowTest QT SOURCES dialog/ExceptionBoxTest.cpp dialo
 brenvoll_test(CrashDialogHelperTest SOURCES dialog/HelperProcessTest.cpp DEPS brenvoll::crash)
 target_compile_definitions(CrashDialogHelperTest PRIVATE
   FAULTBOX_DIALOG="$<TARGET_FILE:FaultboxDialog>")
-add_dependencies(CrashDialogHelperTest FaultboxDialog)
+add_dependencies(CrashDialogHelperTest FaultboxDialog crash_test_dialog_helper)
 
 # Not a test: writes the README's screenshots of the crash dialog (run it under xvfb-run).
 add_executable(crashdialog_screenshots dialog/DialogScreenshots.cpp)

@@ -1,6 +1,8 @@
 #include "crash/dialog/RunExceptionBox.h"
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "base/AppDir.h"
@@ -20,6 +22,8 @@ std::atomic<FreezeDialogNotice> freezeNotice{nullptr};
 // that is gone.
 std::mutex freezeLock;
 DialogHelper* freezeDialog = nullptr;
+// The helper showing the progress of the report being composed (handling thread only).
+std::unique_ptr<DialogHelper> progressHelper;
 
 // Every occurrence of placeholder, in any letter case.
 std::string Replace(std::string text, std::string_view placeholder, std::string_view value) {
@@ -76,9 +80,14 @@ DialogRequest MakeDialogRequest(const ReporterSettings& settings, const BoxFacts
 void RunExceptionBox(const BoxFacts& facts) {
   const DialogRequest request =
       MakeDialogRequest(CurrentReporterSettings(), facts, ExecutablePath());
-  DialogHelper helper;
+  std::unique_ptr<DialogHelper> started = std::move(progressHelper);
+  if (!started) {
+    started = std::make_unique<DialogHelper>();
+    started->Start(DialogHelperProgram());
+  }
+  DialogHelper& helper = *started;
   std::optional<HelperAnswer> answer;
-  if (helper.Start(DialogHelperProgram()) && helper.SendRequest(request)) {
+  if (helper.Started() && helper.SendRequest(request)) {
     if (request.frozen) {
       {
         std::lock_guard lock(freezeLock);
@@ -100,6 +109,18 @@ void RunExceptionBox(const BoxFacts& facts) {
   }
   if (answer && *answer != HelperAnswer::Continue) Act(*answer);
 }
+
+void ShowReportProgress(int perMille, bool showBar) {
+  if (!showBar) return;
+  if (!progressHelper) {
+    progressHelper = std::make_unique<DialogHelper>();
+    progressHelper->Start(DialogHelperProgram());
+  }
+  if (progressHelper->Started())
+    progressHelper->SendProgress(uint16_t(std::clamp(perMille, 0, 1000)));
+}
+
+void EndReportProgress() { progressHelper.reset(); }
 
 void SetFreezeDialogNotice(FreezeDialogNotice notice) { freezeNotice = notice; }
 

@@ -23,7 +23,15 @@ struct BoxFacts {
 DialogRequest MakeDialogRequest(const ReporterSettings& settings, const BoxFacts& facts,
                                 const std::string& executablePath);
 
+// Shows the dialog: in the helper already showing the report's progress, else in a new one.
 void RunExceptionBox(const BoxFacts& facts);
+
+// The progress of a long report (the stack trace's callback): once the bar is to be
+// shown, the helper starts and shows it until the dialog takes its place.
+void ShowReportProgress(int perMille, bool showBar);
+// At the end of every request: a helper still showing progress (the request ended
+// without a dialog) is closed.
+void EndReportProgress();
 
 // The way to tell the main thread's message window that a freeze dialog is open: once
 // the main thread handles that message it calls FreezeDialogRecovered. Set by the Qt

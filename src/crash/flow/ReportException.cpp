@@ -148,6 +148,7 @@ void ProcessExceptionRequest(ExceptionRequest& request) {
       if (CheckCondition(settings.RestartCondition)) RestartProgram(ExceptionHistory());
     }
   }
+  EndReportProgress();
   ResetFreezeMisses();
   if (hold) ReleaseThreads();
 }

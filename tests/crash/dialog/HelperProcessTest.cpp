@@ -6,10 +6,15 @@
 
 #include <sys/wait.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 
 #include "crash/dialog/DialogHelper.h"
+#include "crash/dialog/RunExceptionBox.h"
+#include "crash/flow/ReporterSettings.h"
 
 namespace {
 
@@ -75,6 +80,51 @@ TEST(HelperProcessEndTest, EndsWithoutAnswer) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << input << " " << status;
     EXPECT_EQ(std::ifstream(out).peek(), EOF) << input;
   }
+}
+
+// The children a thread has started, as the kernel lists them.
+std::string Children(pid_t thread) {
+  std::ifstream list("/proc/self/task/" + std::to_string(thread) + "/children");
+  std::string pids;
+  std::getline(list, pids);
+  return pids;
+}
+
+// A long report starts the helper for its progress bar; the dialog then opens in that
+// same helper (here it counts down on continue, so RunExceptionBox returns), and no
+// other helper is started meanwhile. Exit code 0 when so.
+[[noreturn]] void ProgressThenDialog() {
+  alarm(20);
+  ReporterSettings settings = ProgramReporterSettings();
+  settings.CountdownOnContinue = true;
+  settings.CountdownSeconds = 1;
+  UseReporterSettings(settings);
+  const pid_t self = gettid();
+  ShowReportProgress(100, false);
+  if (!Children(self).empty()) _exit(3);  // no bar yet, no helper
+  ShowReportProgress(300, true);
+  const std::string helper = Children(self);
+  if (helper.empty()) _exit(4);
+  std::atomic<bool> done{false};
+  std::atomic<bool> other{false};
+  std::thread watch([&] {
+    while (!done) {
+      const std::string now = Children(self);
+      if (!now.empty() && now != helper) other = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  BoxFacts facts;
+  facts.report = "date/time : now\r\n";
+  RunExceptionBox(facts);
+  done = true;
+  watch.join();
+  _exit(other ? 5 : 0);
+}
+
+TEST(ReportProgressTest, DialogFollowsTheProgressInTheSameHelper) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  EXPECT_EXIT(ProgressThenDialog(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
