@@ -87,7 +87,7 @@ struct KeyCase {
 
 class ExceptionBoxKeyTest : public ExceptionBoxTest, public testing::WithParamInterface<KeyCase> {};
 
-// Escape is a close request: continue when possible, else close; the countdown button's
+// Escape and the close item are close requests: continue when possible, else close; the countdown button's
 // action when there is one.
 TEST_P(ExceptionBoxKeyTest, EscapeActsAsTheCloseRequest) {
   DialogRequest request = ProgramRequest();
@@ -97,6 +97,10 @@ TEST_P(ExceptionBoxKeyTest, EscapeActsAsTheCloseRequest) {
   EXPECT_EQ(box->Button(BoxButton::Continue)->isEnabled(), GetParam().continueEnabled);
   QTest::keyClick(box.get(), Qt::Key_Escape);
   EXPECT_EQ(box->Answer(), GetParam().escape);
+  // The window's close item (and Alt+F4) is the same request.
+  auto closed = Open(request);
+  closed->close();
+  EXPECT_EQ(closed->Answer(), GetParam().escape);
 }
 
 const KeyCase kKeys[] = {
