@@ -3,6 +3,8 @@
 // countdown.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "restart/Generations.h"
 
 namespace {
@@ -58,6 +60,39 @@ TEST_P(CrashTestRestartTest, SegvOnTheMainThread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CrashTestRestartTest, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without its dialog helper beside it the program acts as if the dialog got a close
+// request: continue where the exception can continue, else close, else restart.
+struct MissingHelperCase {
+  const char* name;
+  std::vector<std::string> settings;
+  std::vector<int> exitCodes;
+  const char* output;
+};
+
+const MissingHelperCase kMissingHelper[] = {
+    {"Continues", {}, {0}, "continued\n"},
+    {"ClosesWithoutContinue", Settings({"CaptionContinue="}), {1}, ""},
+    {"RestartsWithoutContinueAndClose", Settings({"CaptionContinue=", "CaptionClose="}), {2, 0},
+     "restarted 1\n"},
+};
+
+class MissingHelperTest : public testing::TestWithParam<MissingHelperCase> {};
+
+TEST_P(MissingHelperTest, SegvOnAThreadThatMayContinue) {
+  TempDir dir;
+  // A copy alone in a folder of its own: no FaultboxDialog beside it.
+  const std::string program = dir.File("fbxcrashtest");
+  ASSERT_EQ(std::system(("cp " + std::string(FBXCRASHTEST) + " " + program).c_str()), 0);
+  std::vector<std::string> args{"segv", "--thread", "stdthread"};
+  args.insert(args.end(), GetParam().settings.begin(), GetParam().settings.end());
+  const Generations run = RunGenerations(program.c_str(), args, {}, dir);
+  EXPECT_EQ(run.exitCodes, GetParam().exitCodes);
+  EXPECT_NE(run.output.find(GetParam().output), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MissingHelperTest, testing::ValuesIn(kMissingHelper),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
