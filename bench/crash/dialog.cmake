@@ -5,7 +5,8 @@
 set(crashdialog_probe_dir ${CMAKE_BINARY_DIR}/tools/crashdialog)
 add_executable(crashdialog_FaultProbe dialog/FaultProbe.cpp)
 target_link_libraries(crashdialog_FaultProbe PRIVATE brenvoll::crash_qt Qt6::Widgets)
-add_executable(crashdialog_DialogProbe dialog/DialogProbe.cpp ${PROJECT_SOURCE_DIR}/bench/app/FirstShownReport.cpp)
+add_executable(crashdialog_DialogProbe dialog/DialogProbe.cpp
+               ${PROJECT_SOURCE_DIR}/bench/app/FirstShownReport.cpp)
 target_include_directories(crashdialog_DialogProbe PRIVATE ${PROJECT_SOURCE_DIR}/bench/app)
 target_link_libraries(crashdialog_DialogProbe PRIVATE brenvoll::crashdialog)
 set_target_properties(crashdialog_FaultProbe PROPERTIES OUTPUT_NAME FaultProbe

@@ -49,8 +49,9 @@ void BoxPushButton::paintEvent(QPaintEvent* event) {
   painter.fillRect(rect(), pal.color(QPalette::Shadow));
   painter.fillRect(inner, pressed ? text : face);
   if (bar_ > 0)
-    painter.fillRect(QRect(inner.left(), inner.top(), std::min(bar_, inner.width()), inner.height()),
-                     pal.color(QPalette::Midlight).darker(115));
+    painter.fillRect(
+        QRect(inner.left(), inner.top(), std::min(bar_, inner.width()), inner.height()),
+        pal.color(QPalette::Midlight).darker(115));
   QImage image = FaceImage(imageName_, face);
   if (pressed) image.invertPixels();
   if (!image.isNull()) painter.drawImage(3, 3, image);

@@ -203,7 +203,8 @@ void ExceptionBox::Act(BoxButton id) {
 void ExceptionBox::ShowDetails() {
   const int gained = layout_.expandedWidth - width();
   for (BoxButton id : kRightGroup)
-    if (BoxPushButton* button = buttons_[Index(id)]) button->move(button->x() + gained, button->y());
+    if (BoxPushButton* button = buttons_[Index(id)])
+      button->move(button->x() + gained, button->y());
   if (BoxPushButton* show = buttons_[Index(BoxButton::Show)]) {
     show->deleteLater();
     buttons_[Index(BoxButton::Show)] = nullptr;

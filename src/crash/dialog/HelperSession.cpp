@@ -52,6 +52,10 @@ void HelperSession::Handle(HelperMessage tag, const std::string& body) {
         connect(box_.get(), &ExceptionBox::Decided, this, &HelperSession::SendAnswer);
         box_->Open();
         if (recovered_) box_->Recovered();
+      } else {
+        // A request we cannot read gets no dialog; ending tells the crashed process so.
+        notifier_.setEnabled(false);
+        emit Ended();
       }
       break;
     case HelperMessage::Recovered:

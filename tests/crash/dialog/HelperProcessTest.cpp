@@ -70,9 +70,12 @@ TEST(HelperProcessStartTest, MissingProgramDoesNotStart) {
 }
 
 // Without a request the helper leaves when its input ends, without an answer; bytes
-// that are no message end it the same way.
+// that are no message, or a request it cannot read, end it the same way.
 TEST(HelperProcessEndTest, EndsWithoutAnswer) {
-  for (const char* input : {"/dev/null", "/proc/self/cmdline"}) {
+  const std::string unreadable = testing::TempDir() + "unreadable-request";
+  std::ofstream(unreadable) << EncodeMessage(HelperMessage::Request, "too short");
+  for (const std::string& input :
+       {std::string("/dev/null"), std::string("/proc/self/cmdline"), unreadable}) {
     const std::string out = testing::TempDir() + "helper-answer";
     const std::string command = std::string("QT_QPA_PLATFORM=offscreen timeout 20 ") +
                                 FAULTBOX_DIALOG + " <" + input + " >" + out;
