@@ -22,7 +22,7 @@ void InstallFaultSignals();
 void RemoveFaultSignals();
 
 // How long a signal path waits for its request, not counting time while a report box is
-// up (default 20000 ms). For tests.
+// up (default 20000 ms). The crash-test program shortens it for its stalled-handling run.
 void SetSignalPathBound(int milliseconds);
 
 // Marks a report box as up (the signal path's bound does not run meanwhile).

@@ -39,6 +39,13 @@ void RunStage(HandlerStage stage, TFireHandlersParams& params, bool canContinueO
   if (!canContinueOnEntry) params.canContinue = false;
 }
 
+// The x87 control word 0x1332: invalid operation, division by zero and overflow raise,
+// the other exceptions are masked, 64-bit precision.
+void ResetFpu() {
+  const std::uint16_t controlWord = 0x1332;
+  asm volatile("fldcw %0" : : "m"(controlWord));
+}
+
 }  // namespace
 
 void SetMainThreadWait(MainThreadWait wait, void (*wake)()) {
@@ -83,6 +90,7 @@ void Submit(bool frozen, const Exception* object, std::uintptr_t address, const 
   PauseFreezeWatcher();
   if (WriteRequest(request)) WaitForRequest(done);
   ResumeFreezeWatcher();
+  if (CurrentReporterSettings().ResetFpuAfterException) ResetFpu();
 }
 
 }  // namespace
