@@ -70,6 +70,16 @@ void Fault() {
             options->depth, options->freezeMs);
 }
 
+// The two threads of two-threads fault at the same moment.
+std::barrier bothReady(2);
+
+// A secondary thread's fault.
+void FaultOnThisThread() {
+  EnterFaultThread();
+  if (options->fault == CrashFault::TwoThreads) bothReady.arrive_and_wait();
+  Fault();
+}
+
 // Faults at its first tick; at a later one (its thread went on) it ends its thread's loop.
 class FaultTicker : public QObject {
 public:
@@ -83,24 +93,23 @@ protected:
       if (thread() != QCoreApplication::instance()->thread()) thread()->quit();
       return;
     }
-    if (thread() != QCoreApplication::instance()->thread()) EnterFaultThread();
-    Fault();
-  }
-};
-
-class FaultQThread : public QThread {
-protected:
-  void run() override {
-    EnterFaultThread();
-    Fault();
+    if (thread() != QCoreApplication::instance()->thread()) {
+      FaultOnThisThread();
+    } else {
+      Fault();
+    }
   }
 };
 
 void* FaultRoutine(void*) {
-  EnterFaultThread();
-  Fault();
+  FaultOnThisThread();
   return nullptr;
 }
+
+class FaultQThread : public QThread {
+protected:
+  void run() override { FaultRoutine(nullptr); }
+};
 
 // Message boxes for unattended runs: printed, answered with their default button.
 class PrintingDialogs final : public DialogSeam {

@@ -96,6 +96,7 @@ public:
     const char* folder = nullptr;
     Dwarf_Attribute attribute;
     if (dwarf_attr(unit, DW_AT_comp_dir, &attribute)) folder = dwarf_formstring(&attribute);
+    if (folder) folder_ = folder;
     if (name) {
       std::filesystem::path path(name);
       if (path.is_relative() && folder) path = std::filesystem::path(folder) / path;
@@ -139,10 +140,16 @@ private:
     int line;  // in the unit's own file; 0 when the caller lies in another file
   };
 
+  // Line tables name files relative to the compilation folder when the compiler was given
+  // relative paths (as a compiler cache with a base folder does).
   bool IsOwnFile(const char* path) {
     if (!path) return false;
     auto [at, fresh] = ownFiles_.try_emplace(path, false);
-    if (fresh) at->second = Normal(path) == ownFile_;
+    if (fresh) {
+      std::filesystem::path file(path);
+      if (file.is_relative() && !folder_.empty()) file = folder_ / file;
+      at->second = Normal(file.string()) == ownFile_;
+    }
     return at->second;
   }
 
@@ -185,6 +192,7 @@ private:
 
   Dwarf_Die* unit_;
   const TMapFile& map_;
+  std::filesystem::path folder_;  // the compilation folder
   std::string ownFile_;
   std::string unitName_;
   Dwarf_Files* files_ = nullptr;

@@ -1,8 +1,5 @@
 #include "crash/flow/ReportException.h"
 
-#include <unistd.h>
-
-
 #include "base/Exceptions.h"
 #include "crash/dialog/RunExceptionBox.h"
 #include "crash/flow/CaughtException.h"
@@ -59,8 +56,6 @@ void FinishRequest(const ExceptionRequest& request) {
   if (mainThread && mainThreadWake) mainThreadWake();
 }
 bool ReportPendingOnThisThread() { return pendingReports > 0; }
-
-void CloseProgram() { ::_exit(1); }
 
 namespace {
 

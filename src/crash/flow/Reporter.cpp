@@ -34,8 +34,8 @@ bool InstallReporter() {
     InstallRuntimeErrors();
     InstallFaultSignals();
   }
+  if (settings.ReporterEnabled || settings.FreezeTimeoutMs > 0) StartHandlingThread();
   if (settings.ReporterEnabled) {
-    StartHandlingThread();
     SetThreadStartGuard(GuardedThreadStart);
     InstallThreadInterception();
   }

@@ -15,14 +15,14 @@ using namespace std::chrono_literals;
 
 class FakeMainThread {
 public:
-  explicit FakeMainThread(std::chrono::milliseconds lag = 0ms) : lag_(lag) {}
-  ~FakeMainThread() {
+  ~FakeMainThread() { Stop(); }
+  void Stop() {
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
   void Post(std::function<void()> call) {
     {
@@ -31,6 +31,8 @@ public:
     }
     changed_.notify_all();
   }
+  // How long it takes to handle each call.
+  void SetLag(std::chrono::milliseconds lag) { lag_ = lag; }
   void Block(bool blocked) {
     {
       std::lock_guard lock(mutex_);
@@ -48,12 +50,12 @@ private:
       auto call = std::move(queue_.front());
       queue_.pop_front();
       lock.unlock();
-      std::this_thread::sleep_for(lag_);
+      std::this_thread::sleep_for(lag_.load());
       call();
       lock.lock();
     }
   }
-  std::chrono::milliseconds lag_;
+  std::atomic<std::chrono::milliseconds> lag_{0ms};
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::function<void()>> queue_;
@@ -70,25 +72,46 @@ struct Reports {
   }
 };
 
+// The watcher stops first, then the fake main thread; probes it handles after the watcher
+// has gone answer nobody.
 class FreezeWatcherTest : public testing::Test {
 protected:
-  void Watch(FakeMainThread& main, int timeoutMs = 500) {
+  void Watch(int timeoutMs = 500) {
+    std::lock_guard lock(watcherLock_);
     watcher_ = std::make_unique<FreezeWatcher>(
-        timeoutMs, FreezePorts{[this, &main] { main.Post([this] { watcher_->Answer(); }); },
+        timeoutMs, FreezePorts{[this] { main_.Post([this] { Answer(); }); },
                                [this] {
                                  std::lock_guard lock(reports_.mutex);
                                  reports_.times.push_back(Clock::now());
                                }});
   }
-  void TearDown() override { watcher_.reset(); }
+  void Answer() {
+    std::lock_guard lock(watcherLock_);
+    if (watcher_) watcher_->Answer();
+  }
+  void Paused(bool pause) {
+    std::lock_guard lock(watcherLock_);
+    pause ? watcher_->Pause() : watcher_->Resume();
+  }
+  void TearDown() override {
+    std::unique_ptr<FreezeWatcher> stopping;
+    {
+      std::lock_guard lock(watcherLock_);
+      stopping = std::move(watcher_);
+    }
+    stopping.reset();
+    main_.Stop();  // before the members its calls use go
+  }
+  FakeMainThread main_;
   Reports reports_;
+  std::mutex watcherLock_;
   std::unique_ptr<FreezeWatcher> watcher_;
 };
 
 // A main thread that answers within each interval, even a little late, is never frozen.
 TEST_F(FreezeWatcherTest, AnsweringMainThreadIsNeverReported) {
-  FakeMainThread main(20ms);
-  Watch(main);
+  main_.SetLag(20ms);
+  Watch();
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(reports_.Count(), 0u);
 }
@@ -96,13 +119,12 @@ TEST_F(FreezeWatcherTest, AnsweringMainThreadIsNeverReported) {
 // Blocked past the timeout: a report after about ten silent probes, the next ones after
 // half as long again each time.
 TEST_F(FreezeWatcherTest, BlockedMainThreadIsReportedWithGrowingWaits) {
-  FakeMainThread main;
-  Watch(main);
+  Watch();
   std::this_thread::sleep_for(200ms);
   const Clock::time_point blocked = Clock::now();
-  main.Block(true);
+  main_.Block(true);
   while (reports_.Count() < 3 && Clock::now() - blocked < 10s) std::this_thread::sleep_for(10ms);
-  main.Block(false);
+  main_.Block(false);
   ASSERT_GE(reports_.Count(), 3u);
   std::lock_guard lock(reports_.mutex);
   const auto first = reports_.times[0] - blocked;
@@ -117,12 +139,11 @@ TEST_F(FreezeWatcherTest, BlockedMainThreadIsReportedWithGrowingWaits) {
 
 // A main thread that recovers before ten probes went unanswered is not reported.
 TEST_F(FreezeWatcherTest, ShortHangIsNotReported) {
-  FakeMainThread main;
-  Watch(main);
+  Watch();
   for (int i = 0; i < 3; ++i) {
-    main.Block(true);
+    main_.Block(true);
     std::this_thread::sleep_for(300ms);
-    main.Block(false);
+    main_.Block(false);
     std::this_thread::sleep_for(100ms);
   }
   EXPECT_EQ(reports_.Count(), 0u);
@@ -130,17 +151,16 @@ TEST_F(FreezeWatcherTest, ShortHangIsNotReported) {
 
 // While a request is handled nothing is probed or counted, however long it takes.
 TEST_F(FreezeWatcherTest, PausedWatcherDoesNotReport) {
-  FakeMainThread main;
-  Watch(main);
-  watcher_->Pause();
-  watcher_->Pause();
-  main.Block(true);
+  Watch();
+  Paused(true);
+  Paused(true);
+  main_.Block(true);
   std::this_thread::sleep_for(800ms);
-  watcher_->Resume();
+  Paused(false);
   std::this_thread::sleep_for(300ms);  // still paused once
   EXPECT_EQ(reports_.Count(), 0u);
-  main.Block(false);
-  watcher_->Resume();
+  main_.Block(false);
+  Paused(false);
   std::this_thread::sleep_for(800ms);
   EXPECT_EQ(reports_.Count(), 0u);
 }
