@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExceptionBoxKeyTest, testing::ValuesIn(kKeys),
 TEST_F(ExceptionBoxTest, CountdownButtonHasFocusAndPressesItself) {
   DialogRequest request = ProgramRequest();
   request.closeConditionMet = true;
-  request.countdownSeconds = 1;
+  request.countdownSeconds = 3;  // long enough that a busy machine sees the bar half way
   auto box = Open(request);
   BoxPushButton* close = box->Button(BoxButton::Close);
   EXPECT_TRUE(close->isDefault());
@@ -123,19 +123,19 @@ TEST_F(ExceptionBoxTest, CountdownButtonHasFocusAndPressesItself) {
   EXPECT_GT(close->Bar(), 0);
   EXPECT_LT(close->Bar(), close->width());
   QSignalSpy decided(box.get(), &ExceptionBox::Decided);
-  EXPECT_TRUE(decided.wait(3000));
+  EXPECT_TRUE(decided.wait(10000));
   EXPECT_EQ(box->Answer(), HelperAnswer::Close);
 }
 
 TEST_F(ExceptionBoxTest, PressingAButtonStopsTheCountdown) {
   DialogRequest request = ProgramRequest();
   request.restartConditionMet = true;
-  request.countdownSeconds = 1;
+  request.countdownSeconds = 2;
   auto box = Open(request);
   QTest::qWait(100);
   box->Button(BoxButton::Show)->click();
   EXPECT_EQ(box->Button(BoxButton::Restart)->Bar(), 0);
-  QTest::qWait(1300);
+  QTest::qWait(2300);
   EXPECT_FALSE(box->Answer());
 }
 

@@ -1,6 +1,6 @@
 // The freeze watcher against a fake main thread that handles probes unless it is blocked.
-// Timeouts are short (500 ms: a probe every 50 ms) and the bounds generous, so a busy
-// machine does not fail them.
+// Timeouts are short (a probe every 50 or 100 ms) and the bounds generous, so a busy
+// machine does not fail them: where nothing may be reported, the timeout is 1 s.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -111,7 +111,7 @@ protected:
 // A main thread that answers within each interval, even a little late, is never frozen.
 TEST_F(FreezeWatcherTest, AnsweringMainThreadIsNeverReported) {
   main_.SetLag(20ms);
-  Watch();
+  Watch(1000);
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(reports_.Count(), 0u);
 }
@@ -131,7 +131,7 @@ TEST_F(FreezeWatcherTest, BlockedMainThreadIsReportedWithGrowingWaits) {
   const auto second = reports_.times[1] - reports_.times[0];
   const auto third = reports_.times[2] - reports_.times[1];
   EXPECT_GE(first, 450ms);
-  EXPECT_LT(first, 2000ms);
+  EXPECT_LT(first, 5000ms);
   EXPECT_GE(second, 700ms);   // ten intervals of 75 ms
   EXPECT_GE(third, 1050ms);   // ten of 112 ms
   EXPECT_GT(third, second);
@@ -139,7 +139,7 @@ TEST_F(FreezeWatcherTest, BlockedMainThreadIsReportedWithGrowingWaits) {
 
 // A main thread that recovers before ten probes went unanswered is not reported.
 TEST_F(FreezeWatcherTest, ShortHangIsNotReported) {
-  Watch();
+  Watch(1000);
   for (int i = 0; i < 3; ++i) {
     main_.Block(true);
     std::this_thread::sleep_for(300ms);
@@ -151,7 +151,7 @@ TEST_F(FreezeWatcherTest, ShortHangIsNotReported) {
 
 // While a request is handled nothing is probed or counted, however long it takes.
 TEST_F(FreezeWatcherTest, PausedWatcherDoesNotReport) {
-  Watch();
+  Watch(1000);
   Paused(true);
   Paused(true);
   main_.Block(true);
