@@ -154,10 +154,10 @@ TEST_F(FreezeWatcherTest, PausedWatcherDoesNotReport) {
   Watch(1000);
   Paused(true);
   Paused(true);
-  main_.Block(true);
-  std::this_thread::sleep_for(800ms);
+  main_.Block(true);  // blocked for 1.6 s, far past the timeout
+  std::this_thread::sleep_for(1200ms);
   Paused(false);
-  std::this_thread::sleep_for(300ms);  // still paused once
+  std::this_thread::sleep_for(400ms);  // still paused once
   EXPECT_EQ(reports_.Count(), 0u);
   main_.Block(false);
   Paused(false);
