@@ -135,7 +135,7 @@ protected:
 
 // Counts the ticks while the request is handled (the program's threads are held then).
 void CountTicksWhileHandled(ExceptionHandlerArgs&) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the thread reaches its hold point
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the thread reaches its hold point
   const int before = ticks;
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::printf("ticks while handled %d\n", ticks - before);
