@@ -3,7 +3,7 @@
 include(GNUInstallDirs)
 set(install_app_dir ${CMAKE_INSTALL_LIBDIR}/brenvoll)
 
-install(TARGETS BrenvollAdmin RUNTIME DESTINATION ${install_app_dir})
+install(TARGETS BrenvollAdmin FaultboxDialog RUNTIME DESTINATION ${install_app_dir})
 install(FILES ${BRENVOLL_APP_DIR}/Brenvoll.qch ${BRENVOLL_APP_DIR}/Brenvoll.qhc
   DESTINATION ${install_app_dir})
 # The reference compactor the program runs, when it was built.

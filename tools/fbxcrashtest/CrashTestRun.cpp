@@ -18,8 +18,10 @@
 #include "app/Application.h"
 #include "crash/flow/ExceptionGuard.h"
 #include "crash/flow/ExceptionHandlers.h"
+#include "crash/flow/ExceptionHistory.h"
 #include "crash/flow/FaultSignals.h"
 #include "crash/flow/ReportException.h"
+#include "crash/restart/Restart.h"
 #include "crash/threads/ThreadInterception.h"
 #include "crash/threads/ThreadRegistry.h"
 #include "shell/Dialogs.h"
@@ -260,7 +262,16 @@ int RunCrashTest(void* context) {
     tickingThread.start();
   }
   CrashTest test;
-  QTimer::singleShot(0, [&test] { test.Start(); });
+  if (RestartedInstance()) {
+    // Started by a restart after the fault: show the history taken over, fault no more.
+    int entries = 0;
+    for (std::int64_t seconds : ExceptionHistory()) entries += seconds != 0 ? 1 : 0;
+    std::printf("restarted %d\n", entries);
+    std::fflush(stdout);
+    QTimer::singleShot(500, [] { QCoreApplication::exit(0); });
+  } else {
+    QTimer::singleShot(0, [&test] { test.Start(); });
+  }
   const int exitCode = application.exec();
   tickingThread.quit();
   tickingThread.wait();

@@ -8,7 +8,9 @@
 //
 // After a fault the program goes on from, it prints "continued" and ends with exit code 0
 // half a second later; a secondary thread ended by its fault is first reported as
-// "thread ended <its result in hex>".
+// "thread ended <its result in hex>". An instance started by a restart prints "restarted
+// <exceptions in the history it took over>", makes no fault and ends with exit code 0
+// half a second later.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -1,8 +1,7 @@
 #include "crash/flow/ReportException.h"
 
-#include <cstdio>
-
 #include "base/Exceptions.h"
+#include "crash/dialog/RunExceptionBox.h"
 #include "crash/flow/CaughtException.h"
 #include "crash/flow/ExceptionHandlers.h"
 #include "crash/flow/ExceptionHistory.h"
@@ -10,6 +9,8 @@
 #include "crash/flow/ReportFile.h"
 #include "crash/flow/ReporterSettings.h"
 #include "crash/flow/StandInReport.h"
+#include "crash/freeze/FreezeControl.h"
+#include "crash/restart/Restart.h"
 #include "crash/threads/ThreadHold.h"
 #include "crash/threads/ThreadRegistry.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 MainThreadWait mainThreadWait = nullptr;
 void (*mainThreadWake)() = nullptr;
-ReportBox reportBox = nullptr;
 thread_local int pendingReports = 0;
 
 void WaitForRequest(const std::uint32_t& done) {
@@ -43,11 +43,6 @@ void ResetFpu() {
   asm volatile("fldcw %0" : : "m"(controlWord));
 }
 
-void ShowReport(const std::string& report, const ExceptionRequest& request) {
-  if (reportBox && reportBox(report, request)) return;
-  std::fprintf(stderr, "%s\n", report.c_str());
-}
-
 }  // namespace
 
 void SetMainThreadWait(MainThreadWait wait, void (*wake)()) {
@@ -60,7 +55,6 @@ void FinishRequest(const ExceptionRequest& request) {
   SignalDone(*request.done);
   if (mainThread && mainThreadWake) mainThreadWake();
 }
-void SetReportBox(ReportBox box) { reportBox = box; }
 bool ReportPendingOnThisThread() { return pendingReports > 0; }
 
 namespace {
@@ -88,7 +82,9 @@ void Submit(bool frozen, const Exception* object, std::uintptr_t address, const 
   request.framePointer = framePointer != 0 ? framePointer : caller;
   request.reportOut = reportOut;
   request.raised = raised;
+  PauseFreezeWatcher();
   if (WriteRequest(request)) WaitForRequest(done);
+  ResumeFreezeWatcher();
   if (CurrentReporterSettings().ResetFpuAfterException) ResetFpu();
 }
 
@@ -140,13 +136,22 @@ void ProcessExceptionRequest(ExceptionRequest& request) {
     if (!params.handled) {
       if (request.reportOut) *request.reportOut = params.report;
       if (settings.SaveWithoutAsking) SaveReport(params.report);
-      if (settings.ShowExceptionBox && !request.reportOut) ShowReport(params.report, request);
+      if (settings.ShowExceptionBox && !request.reportOut) {
+        BoxFacts facts;
+        facts.frozen = request.frozen;
+        facts.canContinue = params.canContinue;
+        facts.exceptionMessage = request.object ? request.object->Message() : std::string();
+        facts.report = params.report;
+        RunExceptionBox(facts);
+      }
     }
     if (!(settings.ShowExceptionBox && params.canContinue)) {
       if (CheckCondition(settings.CloseCondition)) CloseProgram();
       if (!params.canContinue && !CheckCondition(settings.RestartCondition)) CloseProgram();
-      // Restarting arrives with the restart support; until then the program goes on.
+      if (CheckCondition(settings.RestartCondition)) RestartProgram(ExceptionHistory());
     }
   }
+  EndReportProgress();
+  ResetFreezeMisses();
   if (hold) ReleaseThreads();
 }

@@ -42,10 +42,6 @@ bool ReportPendingOnThisThread();
 // wait look at done again.
 using MainThreadWait = void (*)(const std::uint32_t& done);
 void SetMainThreadWait(MainThreadWait wait, void (*wake)());
-// Shows the report in a plain box on the main thread; false when the main thread could
-// not run it. Stands in for the crash dialog.
-using ReportBox = bool (*)(const std::string& report, const ExceptionRequest& request);
-void SetReportBox(ReportBox box);
 
 // Ends the process at once with exit code 1, without finalisation. Async-signal-safe.
 [[noreturn]] void CloseProgram();

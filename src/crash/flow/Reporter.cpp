@@ -7,6 +7,8 @@
 #include "crash/flow/HandlingThread.h"
 #include "crash/flow/ReporterSettings.h"
 #include "crash/flow/RuntimeErrors.h"
+#include "crash/freeze/FreezeControl.h"
+#include "crash/restart/Restart.h"
 #include "crash/threads/ThreadHold.h"
 #include "crash/threads/ThreadInterception.h"
 #include "crash/threads/ThreadRegistry.h"
@@ -19,6 +21,9 @@ bool intercepting = false;
 }  // namespace
 
 bool InstallReporter() {
+  // A restarted instance waits for its predecessor to be gone and counts on from its history.
+  if (const std::optional<Predecessor> predecessor = AwaitPredecessor())
+    ExceptionHistory() = predecessor->history;
   const ReporterSettings& settings = CurrentReporterSettings();
   intercepting = settings.ReporterEnabled && settings.PatchRuntime;
   if (!intercepting && settings.FreezeTimeoutMs <= 0) return false;
@@ -45,6 +50,7 @@ void RemoveReporter() {
     RemoveFaultSignals();
     RemoveRuntimeErrors();
   }
+  StopFreezeWatcher();
   RemoveThreadInterception();
   SetThreadStartGuard(nullptr);
   StopHandlingThread();

@@ -35,6 +35,14 @@ public:
     at_ += length;
     return true;
   }
+  // A 32-bit length and that many bytes.
+  bool LongString(std::string& value) {
+    uint32_t length = 0;
+    if (!U32(length) || !Need(length)) return false;
+    value.assign(data_.data() + at_, length);
+    at_ += length;
+    return true;
+  }
   // One signed byte, except that -128 announces a 32-bit value in the next four bytes.
   bool Packed(int32_t& value) {
     uint8_t b = 0;

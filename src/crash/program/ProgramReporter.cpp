@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "base/AppDir.h"
 #include "crash/flow/ExceptionGuard.h"
 #include "crash/flow/ExceptionHandlers.h"
 #include "crash/flow/FaultSignals.h"
@@ -19,7 +18,6 @@
 #include "crash/qtbridge/QtThreadSupport.h"
 #include "crash/threads/ThreadHold.h"
 #include "crash/threads/ThreadRegistry.h"
-#include "shell/Dialogs.h"
 
 namespace {
 
@@ -67,29 +65,6 @@ void WaitWithEventsFlowing(const std::uint32_t& done) {
 
 void WakeMainThread() { PostToMainThread(0, 0); }
 
-struct BoxCall {
-  const std::string* report;
-};
-
-void ShowBoxHere(void* context) {
-  const auto* call = static_cast<BoxCall*>(context);
-  std::string title = ExecutablePath();
-  title = "\t" + title.substr(title.rfind('/') + 1);
-  Dialogs().ShowMessage({title, *call->report, DialogIcon::Error, {DialogButton::Ok}, DialogButton::Ok});
-}
-
-bool ShowReportBox(const std::string& report, const ExceptionRequest& request) {
-  // A main thread stopped in its signal handler cannot run a box.
-  if (request.signalPath && request.threadId == MainThreadId()) return false;
-  const bool released = ReleaseMainThreadForNow();
-  BoxCall call{&report};
-  SetDialogMayBeUp(true);
-  const bool shown = CallOnMainThread(&ShowBoxHere, &call);
-  SetDialogMayBeUp(false);
-  if (released) HoldMainThreadAgain();
-  return shown;
-}
-
 bool installed = false;
 
 }  // namespace
@@ -101,14 +76,12 @@ void InstallProgramReporter(const ReporterSettings& settings) {
   InstallQtThreadSupport();
   SetMainThreadWait(&WaitWithEventsFlowing, &WakeMainThread);
   SetMainThreadPassCall(&CallOnMainThread);
-  SetReportBox(&ShowReportBox);
   RegisterExceptionFilter();
 }
 
 void RemoveProgramReporter() {
   if (!installed) return;
   installed = false;
-  SetReportBox(nullptr);
   SetMainThreadPassCall(nullptr);
   SetMainThreadWait(nullptr, nullptr);
   if (callMessage != 0) RemoveMainThreadHandler(callMessage, &OnMainThreadCall, nullptr);

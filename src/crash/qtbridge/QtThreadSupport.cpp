@@ -14,6 +14,8 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "crash/flow/ReporterSettings.h"
+#include "crash/qtbridge/FreezeProbe.h"
 #include "crash/qtbridge/HoldPointHook.h"
 #include "crash/qtbridge/MainThreadCalls.h"
 #include "crash/qtbridge/RunWrapper.h"
@@ -55,6 +57,7 @@ void WakeMainThread() { PostToMainThread(0, 0); }
 void ApplicationMade() {
   if (!g_installed.load()) return;
   CreateMainMessageWindow();
+  InstallFreezeProbe(CurrentReporterSettings().FreezeTimeoutMs);
   HookHoldPoint(QCoreApplication::eventDispatcher());
   SetMainThreadWakeUp(&WakeMainThread);
 }
@@ -72,6 +75,7 @@ void InstallQtThreadSupport() {
 }
 
 void RemoveQtThreadSupport() {
+  RemoveFreezeProbe();
   SetThreadObjectHook(nullptr);
   SetMainThreadWakeUp(nullptr);
   g_installed.store(false);

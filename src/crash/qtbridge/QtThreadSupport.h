@@ -3,7 +3,8 @@
 // thread (the object's own class name and its object name go into the registry, and run() of their class is wrapped
 // so that an exception escaping it reaches the thread start guard instead of ending the
 // program), the hold point in every event-dispatcher pass of the main thread and of
-// every Qt thread with an event loop, and the main thread's message window.
+// every Qt thread with an event loop, the main thread's message window and the freeze
+// watcher's probe on it.
 //
 // QtCore only. Main thread only; not for signal handlers.
 
