@@ -30,6 +30,7 @@ def parse_args():
     parser.add_argument("--helo-only", action="store_true", help="refuse EHLO")
     parser.add_argument("--refuse", default="", help="refuse recipients containing this")
     parser.add_argument("--quit-reply", default="", help="answer QUIT with this instead of 221")
+    parser.add_argument("--discard", action="store_true", help="record only the size")
     return parser.parse_args()
 
 
@@ -67,6 +68,8 @@ class Capture:
 
     async def handle_DATA(self, server, session, envelope):
         raw = envelope.original_content or envelope.content
+        if self.args.discard:
+            return self.save({"size": len(raw)})
         message = email.message_from_bytes(raw, policy=email.policy.compat32)
         parts = []
         for part in message.walk():
@@ -85,6 +88,9 @@ class Capture:
             "defects": len(message.defects) + sum(len(p.defects) for p in message.walk()),
             "parts": parts,
         }
+        return self.save(record)
+
+    def save(self, record):
         with self.lock:
             self.count += 1
             name = os.path.join(self.args.out, "%d.json" % self.count)
