@@ -12,3 +12,4 @@ target_include_directories(mail_test_servers PUBLIC ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(mail_test_servers PRIVATE
   BRENVOLL_MAIL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/mail")
 brenvoll_test(MailExchangerTest SOURCES mail/MailExchangerTest.cpp DEPS brenvoll::crash mail_test_servers)
+brenvoll_test(MailSmtpTest SOURCES mail/SmtpMailTest.cpp DEPS brenvoll::crash mail_test_servers)

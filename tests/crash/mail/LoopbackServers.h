@@ -51,10 +51,10 @@ private:
 
 struct SmtpOptions {
   std::string auth = "none";  // none, login, plain-only, login-equals
-  std::string account, password;
+  std::string account{}, password{};
   bool heloOnly = false;
-  std::string refuse;     // refuse recipients containing this
-  std::string quitReply;  // instead of "221 Bye"
+  std::string refuse{};     // refuse recipients containing this
+  std::string quitReply{};  // instead of "221 Bye"
   bool discard = false;   // count the bytes only (large messages)
 };
 
