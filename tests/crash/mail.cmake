@@ -13,3 +13,4 @@ target_compile_definitions(mail_test_servers PRIVATE
   BRENVOLL_MAIL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/mail")
 brenvoll_test(MailExchangerTest SOURCES mail/MailExchangerTest.cpp DEPS brenvoll::crash mail_test_servers)
 brenvoll_test(MailSmtpTest SOURCES mail/SmtpMailTest.cpp DEPS brenvoll::crash mail_test_servers)
+brenvoll_test(MailClientRouteTest SOURCES mail/MailClientRouteTest.cpp DEPS brenvoll::crash mail_test_servers)

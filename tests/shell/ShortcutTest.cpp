@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "shell/Process.h"
+#include "base/Process.h"
 #include "shell/UserDirs.h"
 #include "support/TempDir.h"
 

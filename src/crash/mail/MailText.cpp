@@ -98,6 +98,14 @@ std::string CommandAddress(std::string_view text) {
   return "<" + std::string(text) + ">";
 }
 
+MailAddressParts SplitMailAddress(std::string_view item) {
+  size_t open = item.find('<');
+  if (open == std::string_view::npos) return {std::string(item), std::string(item)};
+  std::string_view address = item.substr(open + 1);
+  address = address.substr(0, address.find('>'));
+  return {std::string(item.substr(0, open)), std::string(address)};
+}
+
 std::string MailDateText(std::chrono::system_clock::time_point moment) {
   static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

@@ -30,6 +30,15 @@ inline constexpr char kAttachmentSeparator = '|';
 std::string HeaderAddress(std::string_view text);
 std::string CommandAddress(std::string_view text);
 
+// A recipient item as display name and address: without "<" both are the whole item;
+// otherwise the name is the text before the first "<" (untrimmed) and the address the
+// text after it up to the next ">".
+struct MailAddressParts {
+  std::string displayName;
+  std::string address;
+};
+MailAddressParts SplitMailAddress(std::string_view item);
+
 // "Date:" value of a moment: "5 Mar 2007 14:03:09 UT", UTC, no weekday.
 std::string MailDateText(std::chrono::system_clock::time_point moment);
 // "Message-ID:" value of a moment: its 100-nanosecond count since 1 January 1601 as 16

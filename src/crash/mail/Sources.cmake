@@ -4,6 +4,8 @@ list(APPEND crash_sources
   ${mail_dir}/DnsMessage.cpp
   ${mail_dir}/DnsQuery_posix.cpp
   ${mail_dir}/DnsServers.cpp
+  ${mail_dir}/IsOnline_posix.cpp
+  ${mail_dir}/MailClientRoute.cpp
   ${mail_dir}/MailExchanger.cpp
   ${mail_dir}/MailText.cpp
   ${mail_dir}/SmtpConnection_posix.cpp

@@ -1,5 +1,6 @@
-#include "shell/Process.h"
+#include "base/Process.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 
 extern char** environ;
 
@@ -27,9 +29,10 @@ int WaitForExit(pid_t pid) {
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return 127;
 }
-}  // namespace
 
-std::optional<int> SpawnAndWait(const std::vector<std::string>& argv) {
+// Starts argv; outputFd, when not -1, becomes the child's standard output. Nothing when
+// the program cannot be started.
+std::optional<pid_t> Spawn(const std::vector<std::string>& argv, int outputFd) {
   if (argv.empty() || argv[0].empty()) return std::nullopt;
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
@@ -38,6 +41,7 @@ std::optional<int> SpawnAndWait(const std::vector<std::string>& argv) {
 
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return std::nullopt;
+  if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
   // Whatever the program holds open (profile files, sockets) stays ours alone.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = 0;
@@ -45,7 +49,42 @@ std::optional<int> SpawnAndWait(const std::vector<std::string>& argv) {
   int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return std::nullopt;
-  return WaitForExit(pid);
+  return pid;
+}
+}  // namespace
+
+std::optional<int> SpawnAndWait(const std::vector<std::string>& argv) {
+  std::optional<pid_t> pid = Spawn(argv, -1);
+  if (!pid) return std::nullopt;
+  return WaitForExit(*pid);
+}
+
+std::optional<ProgramOutput> SpawnAndCapture(const std::vector<std::string>& argv) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
+  std::optional<pid_t> pid = Spawn(argv, pipeFds[1]);
+  close(pipeFds[1]);
+  ProgramOutput result;
+  if (pid) {
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(pipeFds[0], buffer, sizeof buffer)) != 0) {
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) break;
+      result.output.append(buffer, size_t(got));
+    }
+  }
+  close(pipeFds[0]);
+  if (!pid) return std::nullopt;
+  result.exitCode = WaitForExit(*pid);
+  return result;
+}
+
+bool SpawnDetached(const std::vector<std::string>& argv) {
+  std::optional<pid_t> pid = Spawn(argv, -1);
+  if (!pid) return false;
+  std::thread([child = *pid] { WaitForExit(child); }).detach();
+  return true;
 }
 
 bool IsExecutableProgram(const std::string& program) {
