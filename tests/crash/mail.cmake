@@ -7,10 +7,11 @@ brenvoll_test(MailSmtpReplyTest SOURCES mail/SmtpReplyTest.cpp DEPS brenvoll::cr
 # Real servers on loopback: dnsmasq, the aiosmtpd capture server (Python's email package
 # parses every message it receives), scripted DNS responders.
 add_library(mail_test_servers STATIC mail/LoopbackServers.cpp)
-target_link_libraries(mail_test_servers PUBLIC brenvoll::testsupport Qt6::Core Threads::Threads)
+target_link_libraries(mail_test_servers PUBLIC brenvoll::base brenvoll::testsupport Qt6::Core Threads::Threads)
 target_include_directories(mail_test_servers PUBLIC ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(mail_test_servers PRIVATE
   BRENVOLL_MAIL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/mail")
 brenvoll_test(MailExchangerTest SOURCES mail/MailExchangerTest.cpp DEPS brenvoll::crash mail_test_servers)
 brenvoll_test(MailSmtpTest SOURCES mail/SmtpMailTest.cpp DEPS brenvoll::crash mail_test_servers)
 brenvoll_test(MailClientRouteTest SOURCES mail/MailClientRouteTest.cpp DEPS brenvoll::crash mail_test_servers)
+brenvoll_test(MailReportTest SOURCES mail/MailReportTest.cpp DEPS brenvoll::crash mail_test_servers)

@@ -12,6 +12,7 @@
 #include "crash/flow/ReportFile.h"
 #include "crash/flow/ReporterSettings.h"
 #include "crash/flow/StandInReport.h"
+#include "crash/mail/MailReport.h"
 #include "crash/threads/ThreadHold.h"
 #include "crash/threads/ThreadRegistry.h"
 
@@ -118,6 +119,7 @@ void ProcessExceptionRequest(ExceptionRequest& request) {
     if (!params.handled) {
       if (request.reportOut) *request.reportOut = params.report;
       if (settings.SaveWithoutAsking) SaveReport(params.report);
+      if (settings.MailWithoutAsking) MailReport(params.report, params.screenshot, true, settings);
       if (settings.ShowExceptionBox && !request.reportOut) ShowReport(params.report, request);
     }
     if (!(settings.ShowExceptionBox && params.canContinue)) {

@@ -7,6 +7,7 @@ list(APPEND crash_sources
   ${mail_dir}/IsOnline_posix.cpp
   ${mail_dir}/MailClientRoute.cpp
   ${mail_dir}/MailExchanger.cpp
+  ${mail_dir}/MailReport.cpp
   ${mail_dir}/MailText.cpp
   ${mail_dir}/SmtpConnection_posix.cpp
   ${mail_dir}/SmtpMail.cpp

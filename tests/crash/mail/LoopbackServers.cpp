@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -15,8 +16,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QJsonDocument>
+
+#include "base/Process.h"
 
 extern char** environ;
 
@@ -63,8 +68,11 @@ bool UdpPortTaken(const std::string& address) {
 std::string U16(uint16_t value) { return {char(value >> 8), char(value & 0xff)}; }
 }  // namespace
 
+// Taken once at start, so that a forked child names the same addresses as its parent.
+const int kProcessId = int(getpid() % (250 * 250));
+
 std::string LoopbackAddress(int role) {
-  int id = int(getpid() % (250 * 250));
+  int id = kProcessId;
   return "127." + std::to_string(role) + "." + std::to_string(id / 250 + 1) + "." +
          std::to_string(id % 250 + 1);
 }
@@ -223,4 +231,34 @@ ScopedEnv::~ScopedEnv() {
   } else {
     unsetenv(name_.c_str());
   }
+}
+
+void InOwnNetwork(bool online, const std::function<void()>& body) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(60);
+    bool ready = unshare(CLONE_NEWNET) == 0 && SpawnAndWait({"ip", "link", "set", "lo", "up"}) == 0;
+    if (ready && online) {
+      for (const std::vector<std::string>& command :
+           {std::vector<std::string>{"ip", "link", "add", "brv0", "type", "veth", "peer", "name", "brv1"},
+            {"ip", "addr", "add", "192.0.2.1/24", "dev", "brv0"},
+            {"ip", "link", "set", "brv0", "up"},
+            {"ip", "link", "set", "brv1", "up"},
+            {"ip", "route", "add", "default", "via", "192.0.2.2"}}) {
+        ready = ready && SpawnAndWait(command) == 0;
+      }
+    }
+    if (!ready) {
+      std::fprintf(stderr, "the test's network could not be made\n");
+      _exit(2);
+    }
+    body();
+    std::fflush(stdout);
+    _exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the child in its own network failed (status " << status << ")";
 }

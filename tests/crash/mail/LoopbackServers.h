@@ -15,8 +15,8 @@
 
 #include "support/TempDir.h"
 
-// 127.<role>.x.y with x.y from this process's id, so tests running side by side never
-// share an address. role 1..250.
+// 127.<role>.x.y with x.y from the test program's process id (children keep their
+// parent's), so tests running side by side never share an address. role 1..250.
 std::string LoopbackAddress(int role);
 
 // Why a server test cannot run here (DNS servers need port 53), or nothing.
@@ -116,3 +116,9 @@ private:
   std::string name_;
   std::optional<std::string> old_;
 };
+
+// Runs body in a child process inside a network namespace of its own, with loopback up.
+// online adds a veth pair with 192.0.2.1/24 and a default route via 192.0.2.2, so the
+// machine counts as connected; nothing is sent there. The child's test failures fail the
+// test; a child that takes over 60 seconds is ended. Needs root.
+void InOwnNetwork(bool online, const std::function<void()>& body);
