@@ -1,7 +1,7 @@
 #pragma once
 // One TCP connection of the SMTP dialogue: IPv4, blocking, receives of at most 1024 bytes
-// after a wait of at most 7 seconds, sends in pieces of at most 1024 bytes. Not for a
-// signal handler.
+// after a wait of at most 7 seconds, sends in pieces of at most 1024 bytes that fail
+// after 7 seconds without progress. Not for a signal handler.
 #include <cstdint>
 #include <optional>
 #include <string>

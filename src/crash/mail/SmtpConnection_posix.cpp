@@ -3,11 +3,17 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-SmtpConnection::SmtpConnection() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+SmtpConnection::SmtpConnection() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  // A server that stops reading must not hold the crash reporter forever: a send that
+  // makes no progress for as long as a reply may take fails.
+  timeval limit{kSmtpReplyWaitMs / 1000, 0};
+  if (fd_ >= 0) setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
 
 SmtpConnection::~SmtpConnection() {
   if (fd_ >= 0) close(fd_);

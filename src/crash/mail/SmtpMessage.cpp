@@ -97,7 +97,8 @@ bool SendAttachmentPart(const std::function<bool(std::string_view)>& send, const
       AppendBase64(lines, std::string_view(bytes + at, std::min(kAttachmentLineBytes, want - at)));
       lines += "\r\n";
     }
-    send(lines);
+    // A broken connection ends the reading; the dialogue's next step reports it.
+    if (!send(lines)) return true;
     sentLines = true;
   }
   return true;

@@ -34,5 +34,6 @@ std::string AttachmentPartHeader(std::string_view path);
 // as base64 lines, read a few lines at a time so that the file never sits in memory
 // whole. An empty file sends nothing and succeeds. False when the file cannot be opened
 // or a read brings fewer bytes than the file held (after a CR LF when lines were sent
-// already); a failing send does not change the result, the dialogue notices it next.
+// already). A failing send ends the part without changing the result: the dialogue's
+// next step notices the broken connection.
 bool SendAttachmentPart(const std::function<bool(std::string_view)>& send, const std::string& path);
