@@ -1,7 +1,6 @@
 #include "crash/mail/MailReport.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <vector>
 
@@ -13,16 +12,10 @@
 #include "crash/mail/SmtpMail.h"
 
 namespace {
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = char(std::tolower(uint8_t(c)));
-  return lower;
-}
-
 // Replaces every occurrence of key (any letter case) by value.
 std::string ReplaceAnyCase(std::string_view text, std::string_view key, std::string_view value) {
-  std::string lowerText = Lower(text);
-  std::string lowerKey = Lower(key);
+  std::string lowerText = AsciiLower(text);
+  std::string lowerKey = AsciiLower(key);
   std::string out;
   size_t at = 0;
   for (size_t found; (found = lowerText.find(lowerKey, at)) != std::string::npos; at = found + key.size()) {

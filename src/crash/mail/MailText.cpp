@@ -12,6 +12,14 @@ constexpr char kBase64Digits[] =
 bool IsContent(char c, char separator) { return uint8_t(c) >= 33 && c != separator; }
 }  // namespace
 
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 std::string EscapeChars(std::string_view text, std::string_view set, char escape) {
   std::string out;
   out.reserve(text.size());

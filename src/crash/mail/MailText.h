@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+// The text with "A" to "Z" as "a" to "z".
+std::string AsciiLower(std::string_view text);
+
 // Each character of set written as escape followed by two upper-case hexadecimal digits;
 // all others copied.
 std::string EscapeChars(std::string_view text, std::string_view set, char escape);

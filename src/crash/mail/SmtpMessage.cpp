@@ -1,7 +1,6 @@
 #include "crash/mail/SmtpMessage.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -11,10 +10,7 @@ namespace {
 const std::string kBoundary(kMimeBoundary);
 
 bool EndsWithPng(std::string_view path) {
-  if (path.size() < 4) return false;
-  std::string end(path.substr(path.size() - 4));
-  for (char& c : end) c = char(std::tolower(uint8_t(c)));
-  return end == ".png";
+  return path.size() >= 4 && AsciiLower(path.substr(path.size() - 4)) == ".png";
 }
 
 // Lines per read: as many whole base64 lines as fit one send piece of 1024 bytes.

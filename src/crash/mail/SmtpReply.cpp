@@ -1,25 +1,20 @@
 #include "crash/mail/SmtpReply.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "crash/mail/MailText.h"
 
 namespace {
 // Far beyond any line a server may send (RFC 5321: 512); a peer that never ends its line
 // cannot make us hold more.
 constexpr size_t kMaxPendingBytes = 65536;
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = char(std::toupper(uint8_t(c)));
-  return upper;
-}
-
 bool AnnouncesAuthLogin(std::string line) {
   std::replace(line.begin(), line.end(), '=', ' ');
   if (line.size() < 4) return false;
-  std::string text = Upper(std::string_view(line).substr(4));
-  if (text.rfind("AUTH ", 0) != 0) return false;
-  return (text.substr(4) + " ").find(" LOGIN ") != std::string::npos;
+  std::string text = AsciiLower(std::string_view(line).substr(4));
+  if (text.rfind("auth ", 0) != 0) return false;
+  return (text.substr(4) + " ").find(" login ") != std::string::npos;
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 // bounds, and which datagrams count as the reply to a query.
 #include <gtest/gtest.h>
 
+#include "DnsPackets.h"
 #include "crash/mail/DnsMessage.h"
 #include "crash/mail/DnsServers.h"
 #include "crash/mail/MailExchanger.h"
@@ -9,37 +10,10 @@
 namespace {
 using namespace std::string_literals;
 
-std::string Name(std::initializer_list<std::string> labels) {
-  std::string bytes;
-  for (const std::string& label : labels) bytes += char(label.size()) + label;
-  return bytes + '\0';
-}
-
-std::string U16(uint16_t value) { return {char(value >> 8), char(value & 0xff)}; }
-
-// A record of type t with rdata.
-std::string Record(const std::string& owner, uint16_t type, const std::string& data) {
-  return owner + U16(type) + U16(1) + "\0\0\x02\x58"s + U16(uint16_t(data.size())) + data;
-}
-
-std::string Reply(const std::string& query, uint8_t rcode, const std::vector<std::string>& answers,
-                  const std::vector<std::string>& authorities) {
-  std::string reply = query;
-  reply[2] = char(0x81);
-  reply[3] = char(0x80 | rcode);
-  reply.replace(6, 2, U16(uint16_t(answers.size())));
-  reply.replace(8, 2, U16(uint16_t(authorities.size())));
-  for (const auto& r : answers) reply += r;
-  for (const auto& r : authorities) reply += r;
-  return reply;
-}
-
-const std::string kPointerToQuestion = "\xc0\x0c"s;
-
 TEST(DnsQuery, LayoutOfTheQuestion) {
   std::string query = *BuildDnsQuery(0x1234, "mail.example.test", DnsQuestionType::MailExchanger);
   std::string expected = "\x12\x34\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00"s +
-                         Name({"mail", "example", "test"}) + "\x00\x0f\x00\x01"s;
+                         DnsWireName("mail.example.test") + "\x00\x0f\x00\x01"s;
   EXPECT_EQ(query, expected);
   EXPECT_EQ(query.size(), 18 + std::string("mail.example.test").size());
 }
@@ -70,7 +44,7 @@ TEST_P(ReadNameTest, ReadsInsideTheDatagram) {
   }
 }
 
-const std::string kBase = Name({"example", "test"});  // 14 bytes at offset 0
+const std::string kBase = DnsWireName("example.test");  // 14 bytes at offset 0
 INSTANTIATE_TEST_SUITE_P(
     Names, ReadNameTest,
     testing::Values(
@@ -108,13 +82,13 @@ protected:
   std::string mxQuery = *BuildDnsQuery(0xbeef, "example.test", DnsQuestionType::MailExchanger);
   std::string nsQuery = *BuildDnsQuery(0xbeef, "example.test", DnsQuestionType::NameServer);
   std::string Mx(uint16_t preference, const std::string& target) {
-    return Record(kPointerToQuestion, 15, U16(preference) + target);
+    return DnsRecord(15, DnsU16(preference) + target);
   }
 };
 
 TEST_F(DnsReplyTest, AnswersInReplyOrderWhateverTheirPreference) {
-  std::string reply = Reply(mxQuery, 0,
-                            {Mx(20, Name({"mx20", "example", "test"})), Mx(10, "\x04mx10"s + kPointerToQuestion)}, {});
+  std::string reply = DnsReplyTo(mxQuery,
+                            {Mx(20, DnsWireName("mx20.example.test")), Mx(10, "\x04mx10"s + kDnsPointerToQuestion)}, {});
   DnsReply read = ReadDnsReply(reply, mxQuery);
   EXPECT_EQ(read.kind, DnsReplyKind::Usable);
   EXPECT_EQ(read.names.answers, (std::vector<std::string>{"mx20.example.test", "mx10.example.test"}));
@@ -122,15 +96,15 @@ TEST_F(DnsReplyTest, AnswersInReplyOrderWhateverTheirPreference) {
 }
 
 TEST_F(DnsReplyTest, NameServerQuestionsReadTheAuthoritySection) {
-  std::string reply = Reply(nsQuery, 0, {},
-                            {Record(kPointerToQuestion, 2, Name({"ns1", "example", "test"})),
-                             Record(kPointerToQuestion, 2, "\x03ns2"s + kPointerToQuestion)});
+  std::string reply = DnsReplyTo(nsQuery, {},
+                            {DnsRecord(2, DnsWireName("ns1.example.test")),
+                             DnsRecord(2, "\x03ns2"s + kDnsPointerToQuestion)});
   DnsReply read = ReadDnsReply(reply, nsQuery);
   EXPECT_EQ(read.names.authorities, (std::vector<std::string>{"ns1.example.test", "ns2.example.test"}));
 }
 
 TEST_F(DnsReplyTest, WhichDatagramsAreOurReply) {
-  std::string good = Reply(mxQuery, 0, {Mx(10, Name({"mx"}))}, {});
+  std::string good = DnsReplyTo(mxQuery, {Mx(10, DnsWireName("mx"))}, {});
   struct Case {
     const char* what;
     std::string datagram;
@@ -141,7 +115,7 @@ TEST_F(DnsReplyTest, WhichDatagramsAreOurReply) {
   noResponseBit[2] &= 0x7f;
   otherQuestion[13] = 'X';  // "Xxample"
   upperCase[13] = 'E';
-  std::string nxdomain = Reply(mxQuery, 3, {}, {});
+  std::string nxdomain = DnsReplyTo(mxQuery, {}, {}, 3);
   std::string cutRecord = good.substr(0, good.size() - 2);
   std::string countTooHigh = good;
   countTooHigh[7] = 2;
@@ -159,9 +133,11 @@ TEST_F(DnsReplyTest, WhichDatagramsAreOurReply) {
 }
 
 TEST_F(DnsReplyTest, TargetMayNotRunPastItsRecordData) {
-  // The data length says 4 bytes, but the target name needs more: the record is unusable.
-  std::string record = kPointerToQuestion + U16(15) + U16(1) + "\0\0\0\0"s + U16(4) + U16(10) + "\x02mx\x00"s;
-  EXPECT_EQ(ReadDnsReply(Reply(mxQuery, 0, {record}, {}), mxQuery).kind, DnsReplyKind::Unusable);
+  // The data length says 4 bytes, but the target name needs 6: the record is unusable.
+  std::string data = DnsU16(10) + "\x02mx\x00"s;
+  std::string record = DnsRecord(15, data);
+  record.replace(record.size() - data.size() - 2, 2, DnsU16(4));
+  EXPECT_EQ(ReadDnsReply(DnsReplyTo(mxQuery, {record}, {}), mxQuery).kind, DnsReplyKind::Unusable);
 }
 
 TEST(MailDomain, AddressesAndReducedDomains) {

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -64,8 +63,6 @@ bool UdpPortTaken(const std::string& address) {
   close(fd);
   return taken;
 }
-
-std::string U16(uint16_t value) { return {char(value >> 8), char(value & 0xff)}; }
 }  // namespace
 
 // Taken once at start, so that a forked child names the same addresses as its parent.
@@ -193,31 +190,6 @@ ScriptedDnsServer::~ScriptedDnsServer() {
   for (int fd : {fd_, otherFd_, stopPipe_[0], stopPipe_[1]}) {
     if (fd >= 0) close(fd);
   }
-}
-
-std::string DnsWireName(const std::string& dotted) {
-  std::string bytes;
-  std::stringstream labels(dotted);
-  std::string label;
-  while (std::getline(labels, label, '.')) bytes += char(label.size()) + label;
-  return bytes + '\0';
-}
-
-std::string DnsRecord(uint16_t type, const std::string& data) {
-  return std::string("\xc0\x0c", 2) + U16(type) + U16(1) + std::string("\0\0\x02\x58", 4) +
-         U16(uint16_t(data.size())) + data;
-}
-
-std::string DnsReplyTo(const std::string& query, const std::vector<std::string>& answers,
-                       const std::vector<std::string>& authorities, int rcode) {
-  std::string reply = query;
-  reply[2] = char(0x81);
-  reply[3] = char(0x80 | rcode);
-  reply.replace(6, 2, U16(uint16_t(answers.size())));
-  reply.replace(8, 2, U16(uint16_t(authorities.size())));
-  for (const std::string& record : answers) reply += record;
-  for (const std::string& record : authorities) reply += record;
-  return reply;
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {

@@ -13,6 +13,7 @@
 
 #include <QJsonObject>
 
+#include "DnsPackets.h"
 #include "support/TempDir.h"
 
 // 127.<role>.x.y with x.y from the test program's process id (children keep their
@@ -95,14 +96,6 @@ private:
   std::thread thread_;
 };
 
-// A reply to query (as the resolver sent it) with the given answer and authority
-// records and response code.
-std::string DnsReplyTo(const std::string& query, const std::vector<std::string>& answers,
-                       const std::vector<std::string>& authorities, int rcode = 0);
-// A record whose owner points at the question; type 15 data begins with a preference.
-std::string DnsRecord(uint16_t type, const std::string& data);
-// A name in wire form: labels, then the zero byte.
-std::string DnsWireName(const std::string& dotted);
 
 // Sets an environment variable for the life of the object, then restores it.
 class ScopedEnv {
