@@ -10,6 +10,7 @@
 #include "crash/mail/IsOnline.h"
 #include "crash/mail/MailText.h"
 #include "crash/mail/SmtpMail.h"
+#include "crash/threads/ThreadHold.h"
 
 namespace {
 // Replaces every occurrence of key (any letter case) by value.
@@ -109,7 +110,11 @@ MailResult MailReport(std::string_view report, std::string_view screenshotPng, b
     if (!silent && show) show({settings.CaptionMail, MessageText(settings.TextMailSent), false});
   } else {
     if (settings.MailViaMapi) {
+      // The user works in the mail client's window for a while; a held main thread keeps
+      // the program's windows answering meanwhile.
+      bool released = settings.PauseThreads && ReleaseMainThreadForNow();
       result = SendMailClientMail(mail.recipients, mail.subject, mail.body, silent, mail.attachments);
+      if (released) HoldMainThreadAgain();
     }
     if (result == MailResult::NotDelivered && settings.MailViaMailto && !silent) {
       // The mailto address carries no attachments, so nothing is deleted after it.
