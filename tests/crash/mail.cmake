@@ -15,3 +15,4 @@ brenvoll_test(MailExchangerTest SOURCES mail/MailExchangerTest.cpp DEPS brenvoll
 brenvoll_test(MailSmtpTest SOURCES mail/SmtpMailTest.cpp DEPS brenvoll::crash mail_test_servers)
 brenvoll_test(MailClientRouteTest SOURCES mail/MailClientRouteTest.cpp DEPS brenvoll::crash mail_test_servers)
 brenvoll_test(MailReportTest SOURCES mail/MailReportTest.cpp DEPS brenvoll::crash mail_test_servers)
+brenvoll_test(MailSilentFlowTest SOURCES mail/SilentMailFlowTest.cpp DEPS brenvoll::crash mail_test_servers)

@@ -14,11 +14,12 @@ int RunPasswordCommand(int argc, char** argv) {
   }
   std::string plain;
   std::getline(std::cin, plain);
-  if (plain.size() > kSmtpPasswordMaxLength) {
-    std::fprintf(stderr, "fbxmap: a password keeps at most %zu characters\n", kSmtpPasswordMaxLength);
+  std::string stored = EncipherStoredPassword(plain, argv[1], argv[2]);
+  // The setting holds 75 characters of the stored form: plain passwords up to 63.
+  if (stored.size() > kSmtpPasswordMaxLength) {
+    std::fprintf(stderr, "fbxmap: the stored form of so long a password does not fit the setting\n");
     return 1;
   }
-  std::string stored = EncipherStoredPassword(plain, argv[1], argv[2]);
   // Every byte escaped: the stored form is binary and may hold zero bytes.
   std::string literal = "std::string(\"";
   for (unsigned char byte : stored) {
