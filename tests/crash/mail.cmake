@@ -16,3 +16,7 @@ brenvoll_test(MailSmtpTest SOURCES mail/SmtpMailTest.cpp DEPS brenvoll::crash ma
 brenvoll_test(MailClientRouteTest SOURCES mail/MailClientRouteTest.cpp DEPS brenvoll::crash mail_test_servers)
 brenvoll_test(MailReportTest SOURCES mail/MailReportTest.cpp DEPS brenvoll::crash mail_test_servers)
 brenvoll_test(MailSilentFlowTest SOURCES mail/SilentMailFlowTest.cpp DEPS brenvoll::crash mail_test_servers)
+
+# The crash-test program mailing its reports (the program is built with the tools).
+brenvoll_test(MailCrashTestTest SOURCES mail/CrashTestMailTest.cpp flow/ChildRun.cpp DEPS mail_test_servers)
+target_compile_definitions(MailCrashTestTest PRIVATE FBXCRASHTEST="${CMAKE_BINARY_DIR}/bin/fbxcrashtest")
