@@ -16,6 +16,7 @@
 #include "config/fCfgMain.h"
 #include "schedule/fSched.h"
 #include "shell/FilenameEdit.h"
+#include "shell/TextBytes.h"
 
 namespace {
 MainWindowHost ProgramHost() {
@@ -30,7 +31,7 @@ MainWindowHost ProgramHost() {
 SchedulerHost SchedulerHostOf(TForm1* mainWindow) {
   SchedulerHost host;
   host.appDir = [mainWindow] { return mainWindow->AppDir; };
-  host.compactorPath = [mainWindow] { return mainWindow->fedtBrenvollPath->text().toStdString(); };
+  host.compactorPath = [mainWindow] { return QStringToBytes(mainWindow->fedtBrenvollPath->text()); };
   host.runHandler = [](const std::function<void()>& handler) { GuardHandler(handler); };
   return host;
 }

@@ -98,13 +98,19 @@ int OpenTemporary(const std::string& target, std::string& temporary) {
 
 // Matches the old file's mode and owner, writes and flushes the temporary file. The mode
 // comes first, so that the content of a file only its owner may read is never more open.
+// EPERM when the temporary file cannot take the old file's owner and group: renaming it
+// over the old file would hand the file to the writer.
 int FillTemporary(Descriptor& file, std::string_view bytes, const struct stat* old) {
   if (old != nullptr) {
     if (::fchmod(file.Get(), old->st_mode & 07777) != 0) {
       return errno;
     }
-    // Only a privileged process can give the file back to another owner; others keep it.
-    (void)!::fchown(file.Get(), old->st_uid, old->st_gid);
+    struct stat made;
+    if (::fchown(file.Get(), old->st_uid, old->st_gid) != 0 &&
+        (::fstat(file.Get(), &made) != 0 || made.st_uid != old->st_uid ||
+         made.st_gid != old->st_gid)) {
+      return EPERM;
+    }
   }
   if (int error = WriteAll(file.Get(), bytes)) {
     return error;
@@ -113,6 +119,64 @@ int FillTemporary(Descriptor& file, std::string_view bytes, const struct stat* o
     return errno;
   }
   return file.Close();
+}
+
+// Writes bytes through a new file beside target, renamed over it.
+int ReplaceByRename(const std::string& target, std::string_view bytes, const struct stat* old) {
+  std::string temporary;
+  Descriptor file(OpenTemporary(target, temporary));
+  if (file.Get() < 0) {
+    return errno;
+  }
+  int error = FillTemporary(file, bytes, old);
+  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return error;
+  }
+  // The rename itself reaches the disk with the folder.
+  Descriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Get() >= 0) {
+    ::fsync(folder.Get());
+  }
+  return 0;
+}
+
+// Overwrites the file itself, for a file the user may write whose folder does not let
+// the writer make a file there, or whose owner the writer cannot give a new file. Space
+// for the longer content is reserved first, so a full disk fails before any byte
+// changes; a reader during the write, or a crash in it, can still meet a mix of old and
+// new bytes.
+int ReplaceInPlace(const std::string& target, std::string_view bytes, off_t oldSize) {
+  Descriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+  if (file.Get() < 0) {
+    return errno;
+  }
+  const auto newSize = static_cast<off_t>(bytes.size());
+  if (newSize > oldSize) {
+    // A file system that cannot reserve space (EOPNOTSUPP and the like) is written all the
+    // same; only a lack of room stops the write before it starts.
+    const int error = ::posix_fallocate(file.Get(), 0, newSize);
+    if (error == ENOSPC || error == EFBIG || error == EDQUOT) {
+      (void)!::ftruncate(file.Get(), oldSize);
+      return error;
+    }
+  }
+  if (int error = WriteAll(file.Get(), bytes)) {
+    return error;
+  }
+  if (::ftruncate(file.Get(), newSize) != 0 || ::fsync(file.Get()) != 0) {
+    return errno;
+  }
+  return file.Close();
+}
+
+// The replacement may go through a new file only where the folder takes one and the
+// writer can hand it the old owner and group.
+bool MustReplaceInPlace(int renameError) {
+  return renameError == EACCES || renameError == EPERM || renameError == EROFS;
 }
 
 }  // namespace
@@ -165,27 +229,20 @@ int ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     return error;
   }
   struct stat old;
-  bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) {
+  if (::stat(target.c_str(), &old) != 0) {
+    return errno == ENOENT ? ReplaceByRename(target, bytes, nullptr) : errno;
+  }
+  if (!S_ISREG(old.st_mode)) {
     return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
   }
-  std::string temporary;
-  Descriptor file(OpenTemporary(target, temporary));
-  if (file.Get() < 0) {
+  // A file the user may not write stays as it is, whatever the folder allows. A file
+  // without any write bit is read-only for everyone, the superuser included.
+  if ((old.st_mode & 0222) == 0) {
+    return EACCES;
+  }
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
     return errno;
   }
-  int error = FillTemporary(file, bytes, exists ? &old : nullptr);
-  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) {
-    error = errno;
-  }
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return error;
-  }
-  // The rename itself reaches the disk with the folder.
-  Descriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.Get() >= 0) {
-    ::fsync(folder.Get());
-  }
-  return 0;
+  int error = ReplaceByRename(target, bytes, &old);
+  return MustReplaceInPlace(error) ? ReplaceInPlace(target, bytes, old.st_size) : error;
 }

@@ -31,6 +31,14 @@ bool SpawnDetached(const std::vector<std::string>& argv);
 // on PATH as SpawnAndWait would.
 bool IsExecutableProgram(const std::string& program);
 
-// Opens a file, folder or address with the user's preferred program (xdg-open) and waits
-// for the opener to hand it on. True when the opener ran and reported success (exit 0).
+// How long OpenWithDefaultProgram waits for the opener.
+inline constexpr int OpenerWaitMilliseconds = 3000;
+
+// Opens a file, folder or address with the user's preferred program (xdg-open), waiting
+// only until the opener has handed it on, never for the program it starts. Where the
+// opener does not recognise the desktop it runs the program in the foreground itself:
+// an opener still running after OpenerWaitMilliseconds has started it, and is left to it
+// (collected in the background when it ends). True when the opener ended with exit code
+// 0 within that time or was still running then; false when it cannot be started or
+// reported a failure.
 bool OpenWithDefaultProgram(const std::string& target);

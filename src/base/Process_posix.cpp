@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
@@ -30,9 +31,9 @@ int WaitForExit(pid_t pid) {
   return 127;
 }
 
-// Starts argv; outputFd, when not -1, becomes the child's standard output. Nothing when
-// the program cannot be started.
-std::optional<pid_t> Spawn(const std::vector<std::string>& argv, int outputFd) {
+// Starts argv without a shell; the child's id, or nothing when it cannot be started.
+// outputFd, when not -1, becomes the child's standard output.
+std::optional<pid_t> Spawn(const std::vector<std::string>& argv, int outputFd = -1) {
   if (argv.empty() || argv[0].empty()) return std::nullopt;
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
@@ -51,10 +52,29 @@ std::optional<pid_t> Spawn(const std::vector<std::string>& argv, int outputFd) {
   if (error != 0) return std::nullopt;
   return pid;
 }
+
+// The exit code of a child that ends within the time given; nothing while it runs on.
+std::optional<int> WaitAtMost(pid_t pid, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  constexpr auto step = std::chrono::milliseconds(10);
+  while (true) {
+    int status = 0;
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (ended < 0 && errno != EINTR) return 127;
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(step);
+  }
+}
+
+// A child left running is collected when it ends, so that none stays a zombie.
+void CollectInBackground(pid_t pid) {
+  std::thread([pid] { WaitForExit(pid); }).detach();
+}
 }  // namespace
 
 std::optional<int> SpawnAndWait(const std::vector<std::string>& argv) {
-  std::optional<pid_t> pid = Spawn(argv, -1);
+  const std::optional<pid_t> pid = Spawn(argv);
   if (!pid) return std::nullopt;
   return WaitForExit(*pid);
 }
@@ -81,9 +101,9 @@ std::optional<ProgramOutput> SpawnAndCapture(const std::vector<std::string>& arg
 }
 
 bool SpawnDetached(const std::vector<std::string>& argv) {
-  std::optional<pid_t> pid = Spawn(argv, -1);
+  std::optional<pid_t> pid = Spawn(argv);
   if (!pid) return false;
-  std::thread([child = *pid] { WaitForExit(child); }).detach();
+  CollectInBackground(*pid);
   return true;
 }
 
@@ -104,5 +124,11 @@ bool IsExecutableProgram(const std::string& program) {
 }
 
 bool OpenWithDefaultProgram(const std::string& target) {
-  return SpawnAndWait({"xdg-open", target}) == 0;
+  const std::optional<pid_t> opener = Spawn({"xdg-open", target});
+  if (!opener) return false;
+  const std::optional<int> exitCode =
+      WaitAtMost(*opener, std::chrono::milliseconds(OpenerWaitMilliseconds));
+  if (exitCode) return *exitCode == 0;
+  CollectInBackground(*opener);
+  return true;
 }

@@ -1,5 +1,6 @@
 #include "config/CompactionConfig.h"
 
+#include <string_view>
 #include <utility>
 
 #include "base/Exceptions.h"
@@ -40,7 +41,57 @@ std::vector<std::string> SplitList(const std::string& joined) {
   return entries;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+const char* const UnlistableRule =
+    "a configuration's list of databases cannot hold a path with \"|\" or a double quotation "
+    "mark in it, a blank at either end or a line break";
+
+// Refuses, before anything is written, what would not read back as the window shows it.
+void CheckStorable(const std::string& path, const CompactionConfig& config,
+                   const std::string& list, const std::string& password) {
+  for (const std::string& entry : config.CompactFiles) {
+    if (!IsListablePath(entry)) {
+      throw EIniFileException(
+          Format("The configuration was not saved: %s, such as %s.", {UnlistableRule, entry}));
+    }
+  }
+  if (list.size() > MaxProfileLongValueLength) {
+    throw EIniFileException(
+        Format("The configuration was not saved: its list of databases is longer than %s "
+               "characters.",
+               std::to_string(MaxProfileLongValueLength)));
+  }
+  if (config.Encrypt && IsStorableInProfile(Section, "Password", config.Password) &&
+      !IsStorableInProfile(Section, "Password", password)) {
+    throw EIniFileException(
+        "The configuration was not saved: with Encrypt, the password turns into a character "
+        "that a line of the configuration file cannot hold. Choose another password or clear "
+        "Encrypt.");
+  }
+  const std::pair<const char*, const std::string&> texts[] = {
+      {"AccessPath", config.AccessPath}, {"Description", config.Description},
+      {"Workgroup", config.Workgroup},   {"Login", config.Login},
+      {"Password", password},            {"LaunchFile", config.LaunchFile}};
+  for (const auto& [key, value] : texts) {
+    if (!IsStorableInProfile(Section, key, value)) {
+      throw EIniFileException(Format("Unable to write to %s", path));
+    }
+  }
+}
+
 }  // namespace
+
+bool IsListablePath(const std::string& path) {
+  return !path.empty() && !IsBlank(path.front()) && !IsBlank(path.back()) &&
+         path.find_first_of(std::string_view("|\"\r\n\0", 5)) == std::string::npos;
+}
+
+std::string UnlistablePathsMessage(const std::vector<std::string>& paths) {
+  std::string message = std::string("Not added: ") + UnlistableRule + ".\n";
+  for (const std::string& path : paths) message += "\n" + path;
+  return message;
+}
 
 std::string ScramblePassword(const std::string& plain) {
   return ShiftEveryCharacter(plain, PasswordShift);
@@ -69,18 +120,9 @@ CompactionConfig ReadCompactionConfig(const std::string& path) {
 void WriteCompactionConfig(const std::string& path, const CompactionConfig& config) {
   const std::string list = JoinList(config.CompactFiles);
   const std::string password = config.Encrypt ? ScramblePassword(config.Password) : config.Password;
-  // A value with a line break or NUL would be refused halfway through the keys (the list
-  // even silently), so such a configuration is refused before anything is written.
-  const std::pair<const char*, const std::string&> texts[] = {
-      {"CompactFiles", list},         {"AccessPath", config.AccessPath},
-      {"Description", config.Description}, {"Workgroup", config.Workgroup},
-      {"Login", config.Login},        {"Password", password},
-      {"LaunchFile", config.LaunchFile}};
-  for (const auto& [key, value] : texts) {
-    if (!IsStorableInProfile(Section, key, value)) {
-      throw EIniFileException(Format("Unable to write to %s", path));
-    }
-  }
+  // A value refused halfway through the keys (the list even silently) would leave a
+  // mixed file, so everything is checked first.
+  CheckStorable(path, config, list, password);
 
   WriteLongValue(Section, "CompactFiles", list, path);
   TIniFile store(path);

@@ -26,11 +26,20 @@ std::string UnscramblePassword(const std::string& scrambled);
 // record's AccessPath stays empty: the editor shows its own setting instead.
 CompactionConfig ReadCompactionConfig(const std::string& path);
 
+// Whether a database path can stand in the list and read back as it is. The list has no
+// escapes: a "|" or a double quote in a path, a blank at either end, an empty path, a
+// line break or NUL would come back changed or take other entries with it.
+bool IsListablePath(const std::string& path);
+// The message of a drop that brought paths the list cannot hold (they are not added).
+std::string UnlistablePathsMessage(const std::vector<std::string>& paths);
+
 // Writes every key, creating the file when needed. A failed write of the database list
 // goes unnoticed; the first failed write of another key raises EIniFileException
-// "Unable to write to <path>", leaving the keys written before it in the file. A value the
-// file cannot hold (a line break or NUL, also in the scrambled password) raises the same
-// error before anything is written.
+// "Unable to write to <path>", leaving the keys written before it in the file.
+// Before anything is written, EIniFileException with its own message refuses a list that
+// would read back different (a path IsListablePath refuses, or a list longer than
+// ReadLongValue returns) and a password that Encrypt scrambles to a character a line
+// cannot hold; another value with a line break or NUL raises "Unable to write to <path>".
 void WriteCompactionConfig(const std::string& path, const CompactionConfig& config);
 
 // The Access program the configuration names (its "AccessPath" line), which

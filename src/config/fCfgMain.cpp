@@ -15,22 +15,24 @@
 #include "config/CompactionConfig.h"
 #include "config/DefaultAccessPath.h"
 #include "config/fCfgMainRules.h"
+#include "shell/CommandLine.h"
 #include "shell/DropFileTarget.h"
 #include "shell/FilenameEdit.h"
 #include "shell/HelpSeam.h"
 #include "shell/OpenAddress.h"
 #include "shell/Shortcut.h"
+#include "shell/TextBytes.h"
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
-std::string TextOf(const QLineEdit* field) { return field->text().toStdString(); }
+std::string TextOf(const QLineEdit* field) { return QStringToBytes(field->text()); }
 
 // A load puts a value in only when it differs: setText clears the field's changed mark,
 // and a field whose text the load leaves as it was keeps its mark.
 void PutLoadedText(QLineEdit* field, const std::string& value) {
-  const QString text = QString::fromStdString(value);
+  const QString text = BytesToQString(value);
   if (field->text() != text) field->setText(text);
 }
 
@@ -82,22 +84,26 @@ void TForm1::Run(void (TForm1::*handler)()) {
 }
 
 void TForm1::FormCreate() {
+  SetCaption();  // a new configuration's, until one is loaded
   AppDir = host_.applicationDirectory();
   // The help file beside the program is the help service's, which the start-up installs.
   DropFileTarget1->RegisterTarget(lboxCompactFiles);
   const MainWindowSettings settings = ReadMainWindowSettings(AppDir);
-  CurrentCfgPath = settings.LastCfgPath;
-  fedtAccess->setText(QString::fromStdString(settings.AccessPath));
-  fedtBrenvollPath->setText(QString::fromStdString(settings.BrenvollPath));
+  fedtAccess->setText(BytesToQString(settings.AccessPath));
+  fedtBrenvollPath->setText(BytesToQString(settings.BrenvollPath));
   if (fedtAccess->text().isEmpty()) {
-    fedtAccess->setText(QString::fromStdString(DefaultAccessPath()));
+    fedtAccess->setText(BytesToQString(DefaultAccessPath()));
   }
-  OpenDialog1.initialDir = SaveDialog1.initialDir = DialogFolder(CurrentCfgPath);
+  OpenDialog1.initialDir = SaveDialog1.initialDir = DialogFolder(settings.LastCfgPath);
+  // The current path names the last configuration only together with its values: after
+  // an error above, the window shows a new configuration, and a Save cannot overwrite the
+  // last one with empty fields.
+  CurrentCfgPath = settings.LastCfgPath;
   UpdateForm();
 }
 
 void TForm1::SetCaption() {
-  setWindowTitle(QString::fromStdString(
+  setWindowTitle(BytesToQString(
       "Brenvoll - " + (CurrentCfgPath.empty() ? std::string("Config1") : CurrentCfgPath)));
 }
 
@@ -113,7 +119,7 @@ void TForm1::UpdateForm() {
   PutLoadedText(fedtDB, config.LaunchFile);
   lboxCompactFiles->clear();
   for (const std::string& path : config.CompactFiles) {
-    lboxCompactFiles->addItem(QString::fromStdString(path));
+    lboxCompactFiles->addItem(BytesToQString(path));
   }
 }
 
@@ -151,7 +157,7 @@ bool TForm1::ChooseSaveName() {
 void TForm1::SaveToCurrentPath() {
   CompactionConfig config;
   for (int row = 0; row < lboxCompactFiles->count(); ++row) {
-    config.CompactFiles.push_back(lboxCompactFiles->item(row)->text().toStdString());
+    config.CompactFiles.push_back(QStringToBytes(lboxCompactFiles->item(row)->text()));
   }
   config.AccessPath = TextOf(fedtAccess);
   config.Description = TextOf(edtDesc);
@@ -175,15 +181,21 @@ void TForm1::DeleteFile1Click() {
 }
 
 void TForm1::DropFileTarget1Drop() {
+  std::vector<std::string> refused;
   for (const std::string& path : DropFileTarget1->DroppedFiles()) {
-    lboxCompactFiles->addItem(QString::fromStdString(path));
+    if (IsListablePath(path)) {
+      lboxCompactFiles->addItem(BytesToQString(path));
+    } else {
+      refused.push_back(path);
+    }
   }
+  if (!refused.empty()) ShowErrorBox(UnlistablePathsMessage(refused));
 }
 
 void TForm1::CreateDesktopIcon1Click() {
   // Always the compactor beside this program, whatever the compactor path field says.
-  CreateShortcut(AppDir + "Brenvoll.exe", TextOf(edtDesc), ShortcutArguments(CurrentCfgPath),
-                 true, false);
+  CreateShortcut(AppDir + "Brenvoll.exe", LauncherName(TextOf(edtDesc), CurrentCfgPath),
+                 ConfigPathArgument(CurrentCfgPath), true, false);
 }
 
 void TForm1::Scheduling1Click() {

@@ -3,11 +3,11 @@
 
 #include <string>
 
-// The desktop launcher's arguments for a configuration path: the path itself, or, when
-// the path trimmed of blanks holds a blank, that trimmed path in double quotes so the
-// compactor receives it as one word. The path is never changed in place.
-std::string ShortcutArguments(const std::string& cfgPath);
-
 // The folder the file dialogs start in: the path without its last component and without
 // a trailing "/", except that the root keeps it; empty for a bare name or an empty path.
 std::string DialogFolder(const std::string& cfgPath);
+
+// The desktop launcher's name: the description, or, when it is empty, the configuration
+// file's name without extension, or "Config1" (the window's name for a configuration
+// never saved).
+std::string LauncherName(const std::string& description, const std::string& cfgPath);

@@ -1,8 +1,9 @@
 #pragma once
 // The profile store: a store object bound to one profile file (sections of key=value
 // lines). Reads fall back to the caller's default and never fail; writes reach the disk
-// before they return, replace the file whole and atomically, and raise EIniFileException
-// "Unable to write to %s" when they cannot. Nothing is cached: every operation reads the
+// before they return, replace the file whole (ReplaceFileAtomically: a file the user may
+// not write is refused), and raise EIniFileException "Unable to write to %s" when they
+// cannot. Nothing is cached: every operation reads the
 // file afresh, so two stores on one file see each other's writes. Texts are bytes.
 
 #include <cstdint>

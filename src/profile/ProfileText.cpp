@@ -161,12 +161,23 @@ bool HasForbiddenByte(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
+bool IsBlankOrQuote(char c) { return c == ' ' || c == '\t' || c == '"' || c == '\''; }
+
+// Reading trims blanks and takes off one pair of enclosing quotes; a value that starts or
+// ends with either goes inside one pair of double quotes, so exactly that pair comes off.
+bool NeedsQuotes(std::string_view value) {
+  return !value.empty() && (IsBlankOrQuote(value.front()) || IsBlankOrQuote(value.back()));
+}
+
 std::string KeyLineText(std::string_view key, std::string_view value) {
+  const bool quoted = NeedsQuotes(value);
   std::string text;
-  text.reserve(key.size() + value.size() + 3);
+  text.reserve(key.size() + value.size() + 5);
   text.append(key);
   text += '=';
+  if (quoted) text += '"';
   text.append(value);
+  if (quoted) text += '"';
   text.append(LineBreak);
   return text;
 }

@@ -11,7 +11,9 @@
 // lines are no keys. Names match without regard to ASCII letter case; of duplicate
 // sections only the first counts, and in it the first of duplicate keys.
 //
-// Format as written: a changed or added line ends in CR LF; every other byte stays.
+// Format as written: a changed or added line ends in CR LF; every other byte stays. A value
+// that starts or ends with a blank or a quote character (double or single) is written
+// inside one pair of double quotes, so that every storable value reads back as written.
 
 #include <optional>
 #include <string>

@@ -9,6 +9,7 @@
 #include "profile/Numbers.h"
 #include "profile/TextFields.h"
 #include "schedule/ScheduleEntry.h"
+#include "shell/CommandLine.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool RunEntryIfDue(CellTable& table, int row, bool forced, const ScheduleRunCont
 
   // The day the run begins is recorded, also when the compactor ends after midnight.
   const TDate runDate = today;
-  const std::string commandLine = context.compactorPath() + " " + entry.ConfigFile;
+  const std::string commandLine = CompactorCommandLine(context.compactorPath(), entry.ConfigFile);
   if (!context.launcher.RunAndWait(commandLine)) return false;
 
   table.SetCell(CodeColumn, row,

@@ -27,7 +27,8 @@ struct ScheduleRunContext {
 // The run of the entry in `row`. Nothing for an empty code. The count (field 1) must be a
 // whole number, for every kind: EConvertError "'%s' is not a valid integer value"
 // otherwise. The last run is day zero when forced or when field 2 is no date. When due,
-// runs "<compactor path> <config file>", both unchanged; when it could be started, the
+// runs CompactorCommandLine (the config file in quotes when it holds a blank, so it
+// arrives as one argument exactly); when it could be started, the
 // code becomes kind|count|today (the day the run began) and the table is saved.
 // Returns true when the compactor ran.
 bool RunEntryIfDue(CellTable& table, int row, bool forced, const ScheduleRunContext& context);

@@ -45,6 +45,32 @@ std::vector<std::string> SplitArguments(std::string_view text) {
   return arguments;
 }
 
+std::string ConfigPathArgument(const std::string& argument) {
+  if (argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"' &&
+      argument.find('"', 1) == argument.size() - 1) {
+    return argument;
+  }
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+    } else {
+      // Backslashes before a quote would escape it: double them, then escape the quote.
+      if (c == '"') quoted.append(backslashes + 1, '\\');
+      backslashes = 0;
+    }
+    quoted += c;
+  }
+  quoted.append(backslashes, '\\');  // before the closing quote
+  return quoted + '"';
+}
+
+std::string CompactorCommandLine(const std::string& compactorPath, const std::string& cfgPath) {
+  return compactorPath + " " + ConfigPathArgument(cfgPath);
+}
+
 CommandLine SplitCommandLine(std::string_view line,
                              const std::function<bool(const std::string&)>& namesProgram) {
   size_t start = SkipBlanks(line, 0);

@@ -20,6 +20,18 @@ struct CommandLine {
 // 2n+1 give n backslashes and a literal quote; other backslashes are literal.
 std::vector<std::string> SplitArguments(std::string_view text);
 
+// A configuration path as the compactor's argument, so that SplitArguments gives the path
+// back exactly: unchanged when it holds no blank and no double quote; unchanged too when
+// it is already enclosed in double quotes with none inside (a path a user quoted, as one
+// quotes it on a command line: the compactor gets the path inside); else in double
+// quotes, with a backslash before each inner quote and the backslashes in front of a
+// quote doubled. Empty stays empty (no argument).
+std::string ConfigPathArgument(const std::string& cfgPath);
+
+// The compactor's command line for a configuration: the program path unchanged, one
+// blank, and ConfigPathArgument of the configuration path.
+std::string CompactorCommandLine(const std::string& compactorPath, const std::string& cfgPath);
+
 // Splits a whole command line into the program and its arguments. The program is the
 // leading double-quoted part without its quotes; else the text up to the first blank,
 // or a longer prefix ending at a blank (or the whole line) when the shorter ones are not

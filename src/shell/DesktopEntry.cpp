@@ -43,3 +43,19 @@ std::string DesktopEntryText(const std::string& name, const std::vector<std::str
   if (!workingFolder.empty()) text += "Path=" + EscapeValue(workingFolder) + "\n";
   return text;
 }
+
+std::string LauncherFileName(const std::string& linkName) {
+  constexpr const char* divisionSlash = "\xE2\x88\x95";
+  constexpr const char* oneDotLeader = "\xE2\x80\xA4";
+  std::string name;
+  for (char c : linkName) {
+    if (c == '/') {
+      name += divisionSlash;
+    } else if (c == '.' && name.empty()) {
+      name += oneDotLeader;
+    } else {
+      name += c;
+    }
+  }
+  return name;
+}

@@ -11,3 +11,9 @@
 // taken for a field code or by a shell.
 std::string DesktopEntryText(const std::string& name, const std::vector<std::string>& command,
                              const std::string& workingFolder);
+
+// The launcher's file name (without ".desktop") for a link name, kept a plain name inside
+// its folder: every "/" becomes U+2215 DIVISION SLASH, which users read as a slash, and a
+// leading "." becomes U+2024 ONE DOT LEADER, so no ".", ".." or hidden file comes of it.
+// Everything else, the bytes of other names included, stays as it is.
+std::string LauncherFileName(const std::string& linkName);

@@ -1,7 +1,10 @@
 #include "shell/Dialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -9,8 +12,23 @@
 #include <algorithm>
 #include <map>
 
+#include "shell/PathOnDisk.h"
+#include "shell/TextBytes.h"
+
 namespace {
-QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+QString ToQt(const std::string& text) { return BytesToQString(text); }
+
+// Paths go to and come from the dialog in the file system's own decoding, the one its
+// listing of folders uses; PathOnDisk gives back the bytes of names it could not decode.
+QString PathToDialog(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string PathFromDialog(const QString& path) {
+  return PathOnDisk(QFile::encodeName(path).toStdString(), [](const std::string& name) {
+    return QFile::encodeName(PathToDialog(name)).toStdString();
+  });
+}
 
 // "*.*" means every file, as users know it from Windows; Qt would hide names without a dot.
 QString QtFilter(const std::string& filter) {
@@ -60,6 +78,23 @@ DialogButton EscapeAnswer(const MessageRequest& request) {
   return request.defaultButton;
 }
 
+// Room the title bar takes besides the caption: the window icon and the close button.
+constexpr int TitleBarControlsWidth = 96;
+
+// A window manager cuts a caption wider than its box ("Could not start your Internet
+// browser" over "Launch Error"): the box is made wide enough for its whole caption, in
+// the title bar's font, which is often larger than the box's.
+void FitCaption(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+  titleFont.setBold(true);
+  const int width =
+      QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + TitleBarControlsWidth;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 class QtDialogs final : public DialogSeam {
 public:
   DialogButton ShowMessage(const MessageRequest& request) override {
@@ -73,6 +108,7 @@ public:
       if (button == request.defaultButton) box.setDefaultButton(shown);
       if (button == escape) box.setEscapeButton(shown);
     }
+    FitCaption(box);
     box.exec();
     auto answer = answers.find(box.clickedButton());
     return answer == answers.end() ? escape : answer->second;
@@ -80,7 +116,7 @@ public:
 
   std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
     QFileDialog dialog(QApplication::activeWindow(), ToQt(request.title),
-                       ToQt(request.initialDir), QtFilter(request.filter));
+                       PathToDialog(request.initialDir), QtFilter(request.filter));
     bool save = request.kind == FileDialogKind::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(!save && request.mustExist ? QFileDialog::ExistingFile
@@ -88,10 +124,10 @@ public:
     if (save && !request.confirmOverwrite)
       dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.defaultExt.empty()) dialog.setDefaultSuffix(ToQt(request.defaultExt));
-    if (!request.fileName.empty()) dialog.selectFile(ToQt(request.fileName));
+    if (!request.fileName.empty()) dialog.selectFile(PathToDialog(request.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
       return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    return PathFromDialog(dialog.selectedFiles().first());
   }
 };
 

@@ -22,14 +22,17 @@ std::string NameOf(const QWidget* control) {
 }
 
 // The local files and folders of a drag, in the source's order; other URLs are left out.
+// A path is the exact bytes the URL encodes: a name that is not valid UTF-8 stays
+// percent-encoded in the URL, where toLocalFile would replace its bytes.
 std::vector<std::string> LocalFiles(const QMimeData* data) {
   std::vector<std::string> files;
   if (!data || !data->hasUrls()) return files;
   for (const QUrl& url : data->urls()) {
     if (!url.isLocalFile()) continue;
-    QString path = url.toLocalFile();
-    if (path.size() > 1 && path.endsWith('/')) path.chop(1);  // folders as plain paths
-    files.push_back(path.toStdString());
+    std::string path =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+    if (path.size() > 1 && path.back() == '/') path.pop_back();  // folders as plain paths
+    files.push_back(std::move(path));
   }
   return files;
 }

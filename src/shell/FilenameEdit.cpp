@@ -8,6 +8,7 @@
 #include "shell/BrowseSteps.h"
 #include "shell/BundledPicture.h"
 #include "shell/Dialogs.h"
+#include "shell/TextBytes.h"
 
 TFilenameEdit::TFilenameEdit(QWidget* parent) : QLineEdit(parent) {
   browseButton_ = addAction(ThemeIcon("document-open", BrowsePicture), QLineEdit::TrailingPosition);
@@ -19,7 +20,7 @@ TFilenameEdit::TFilenameEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 bool TFilenameEdit::Browse() {
-  BrowseStart start = BrowseStartFor(text().toStdString(), InitialDir);
+  BrowseStart start = BrowseStartFor(QStringToBytes(text()), InitialDir);
   FileDialogRequest request;
   request.kind = FileDialogKind::Open;
   request.title = DialogTitle;
@@ -29,7 +30,7 @@ bool TFilenameEdit::Browse() {
   std::optional<std::string> chosen = Dialogs().ChooseFile(request);
   if (focusPolicy() != Qt::NoFocus && isEnabled()) setFocus();
   if (!chosen) return false;
-  setText(QString::fromStdString(FieldTextForChosenPath(*chosen)));
+  setText(BytesToQString(FieldTextForChosenPath(*chosen)));
   InitialDir = FolderOf(*chosen);
   return true;
 }

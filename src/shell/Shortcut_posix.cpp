@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/Exceptions.h"
 #include "base/FileBytes.h"
 #include "profile/TextFields.h"
 #include "shell/CommandLine.h"
@@ -26,14 +27,16 @@ std::string XdgFolder(const char* variable, const std::string& fallback) {
   return value && value[0] == '/' ? value : HomeFolder() + fallback;
 }
 
+// The desktop folder, made with its parents when missing, as the user-dirs tool makes it.
 std::string DesktopFolder() {
   std::string bytes;
   std::string userDirs = XdgFolder("XDG_CONFIG_HOME", "/.config") + "/user-dirs.dirs";
-  if (ReadFileBytes(userDirs, bytes) == 0) {
-    std::string folder = DesktopDirFromUserDirs(bytes, HomeFolder());
-    if (!folder.empty()) return folder;
-  }
-  return HomeFolder() + "/Desktop";
+  std::string folder;
+  if (ReadFileBytes(userDirs, bytes) == 0) folder = DesktopDirFromUserDirs(bytes, HomeFolder());
+  if (folder.empty()) folder = HomeFolder() + "/Desktop";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);  // a failure shows at the write
+  return folder;
 }
 
 // The menu folder of the program. The applications folder stands for a start menu, which
@@ -64,7 +67,9 @@ void CreateShortcut(const std::string& target, const std::string& linkName,
   std::vector<std::string> command{target};
   for (std::string& argument : SplitArguments(arguments)) command.push_back(std::move(argument));
   std::string workingFolder = target.substr(0, target.rfind('/') + 1);
-  std::string path = folder + "/" + linkName + ".desktop";
-  if (ReplaceFileAtomically(path, DesktopEntryText(linkName, command, workingFolder)) == 0)
-    MarkExecutable(path);
+  const std::string name = linkName.empty() ? FileNameWithoutExt(target) : linkName;
+  std::string path = folder + "/" + LauncherFileName(name) + ".desktop";
+  if (ReplaceFileAtomically(path, DesktopEntryText(name, command, workingFolder)) != 0)
+    throw EFCreateError(Format("Cannot create file %s", path));
+  MarkExecutable(path);
 }

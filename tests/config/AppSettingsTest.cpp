@@ -70,9 +70,9 @@ TEST(AppSettings, WritesInOrderAndLeaveTheOtherWindowsKeys) {
             "LastCfgPath=/cfg/a.cfg\r\n"
             "AccessPath=C:\\Office\\Msaccess.exe\r\n"
             "BrenvollPath=/opt/Brenvoll.exe\r\n"
-            "TimerInterval= 15 \r\n"
+            "TimerInterval=\" 15 \"\r\n"
             "StartTime=02\r\n");
-  EXPECT_EQ(ReadSchedulerSettings(dir.Path()).TimerInterval, "15");
+  EXPECT_EQ(ReadSchedulerSettings(dir.Path()).TimerInterval, " 15 ") << "kept as the field held it";
 }
 
 TEST(AppSettings, FailedWriteRaisesWithTheSettingsFile) {

@@ -31,10 +31,8 @@ TEST(CompactionConfigList, WrittenEntriesAndWhatComesBack) {
       {"two paths, each followed by |", {"C:\\db\\one.mdb", "C:\\db\\two.mdb"},
        "CompactFiles=C:\\db\\one.mdb|C:\\db\\two.mdb|", {"C:\\db\\one.mdb", "C:\\db\\two.mdb"}},
       {"empty list", {}, "CompactFiles=", {}},
-      {"blanks around an entry are lost", {" x.mdb "}, "CompactFiles= x.mdb |", {"x.mdb"}},
-      {"an entry holding | comes back split", {"a|b.mdb"}, "CompactFiles=a|b.mdb|", {"a", "b.mdb"}},
-      {"enclosing double quotes are lost", {"\"q.mdb\""}, "CompactFiles=\"q.mdb\"|", {"q.mdb"}},
-      {"an empty entry ends the list", {"a.mdb", "", "b.mdb"}, "CompactFiles=a.mdb||b.mdb|", {"a.mdb"}},
+      {"inner blanks and a leading single quote", {"'s db.mdb", "/data/caf\xE9.mdb"},
+       "CompactFiles=\"'s db.mdb|/data/caf\xE9.mdb|\"", {"'s db.mdb", "/data/caf\xE9.mdb"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -45,6 +43,50 @@ TEST(CompactionConfigList, WrittenEntriesAndWhatComesBack) {
     EXPECT_NE(TempDir::Read(dir.File("job.cfg")).find(std::string(c.line) + "\r\n"), std::string::npos);
     EXPECT_EQ(ReadCompactionConfig(dir.File("job.cfg")).CompactFiles, c.read);
   }
+}
+
+// A list that would read back different is refused whole, naming the path, and the file
+// stays as it was: the list format has no escapes.
+TEST(CompactionConfigList, PathsTheListCannotHoldAreRefused) {
+  struct Case {
+    Entries written;
+    const char* named;  // the path the message names
+  };
+  const Case cases[] = {
+      {{"/data/it\"s.mdb", "/data/b.mdb", "/data/c.mdb"}, "/data/it\"s.mdb"},
+      {{"/data/a.mdb", "/data/a|b.mdb"}, "/data/a|b.mdb"},
+      {{" x.mdb "}, " x.mdb "},
+      {{"\"q.mdb\""}, "\"q.mdb\""},
+      {{"a.mdb", "", "b.mdb"}, ""},
+      {{"x.mdb\t"}, "x.mdb\t"},
+      {{"new\nline.mdb"}, "new\nline.mdb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    TempDir dir;
+    const std::string path = ConfigFile(dir, "CompactFiles=old.mdb|\r\n");
+    CompactionConfig config;
+    config.CompactFiles = c.written;
+    try {
+      WriteCompactionConfig(path, config);
+      ADD_FAILURE() << "no error raised";
+    } catch (const EIniFileException& e) {
+      EXPECT_NE(e.Message().find(std::string("such as ") + c.named + "."), std::string::npos)
+          << e.Message();
+    }
+    EXPECT_EQ(TempDir::Read(path), "[Defaults]\r\nCompactFiles=old.mdb|\r\n");
+  }
+}
+
+TEST(CompactionConfigList, ListLongerThanALongValueIsRefused) {
+  TempDir dir;
+  CompactionConfig config;
+  config.CompactFiles.assign(400, std::string(100, 'p'));
+  EXPECT_THROW(WriteCompactionConfig(dir.File("job.cfg"), config), EIniFileException);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("job.cfg")));
+  config.CompactFiles.resize(324);  // 324 * 101 characters fit
+  WriteCompactionConfig(dir.File("job.cfg"), config);
+  EXPECT_EQ(ReadCompactionConfig(dir.File("job.cfg")).CompactFiles, config.CompactFiles);
 }
 
 TEST(CompactionConfigList, HandWrittenValues) {
@@ -171,7 +213,7 @@ TEST(PasswordScrambling, EveryCodeComesBackAndLengthIsKept) {
 }
 
 TEST(PasswordScrambling, StoredFormAndWhatComesBack) {
-  enum Outcome { Survives, Lost, Refused };
+  enum Outcome { Survives, Refused };
   struct Case {
     const char* label;
     std::string password;
@@ -184,8 +226,10 @@ TEST(PasswordScrambling, StoredFormAndWhatComesBack) {
   const Case cases[] = {
       {"plain when not encrypted", "Secret 1", false, "Password=Secret 1", Survives},
       {"shifted when encrypted", "Secret", true, "Password=Xjhwjy", Survives},
-      {"scrambled form ending in a blank", "ab" + toBlank, true, "Password=fg ", Lost},
-      {"scrambled form in single quotes", "\"pw\"", true, "Password='u|'", Lost},
+      {"scrambled form ending in a blank", "ab" + toBlank, true, "Password=\"fg \"", Survives},
+      {"scrambled form in single quotes", "\"pw\"", true, "Password=\"'u|'\"", Survives},
+      {"quoted plain password", "\"quoted\"", false, "Password=\"\"quoted\"\"", Survives},
+      {"plain password with blanks at both ends", " pw ", false, "Password=\" pw \"", Survives},
       {"scrambled form with a line break", "a" + toNewline + "b", true, "", Refused},
       {"scrambled form with NUL", std::string(1, static_cast<char>(256 - PasswordShift)), true, "",
        Refused},
@@ -197,7 +241,13 @@ TEST(PasswordScrambling, StoredFormAndWhatComesBack) {
     config.Password = c.password;
     config.Encrypt = c.encrypt;
     if (c.outcome == Refused) {
-      EXPECT_THROW(WriteCompactionConfig(dir.File("job.cfg"), config), EIniFileException);
+      try {
+        WriteCompactionConfig(dir.File("job.cfg"), config);
+        ADD_FAILURE() << "no error raised";
+      } catch (const EIniFileException& e) {
+        EXPECT_NE(e.Message().find("with Encrypt, the password"), std::string::npos) << e.Message();
+      }
+      EXPECT_FALSE(std::filesystem::exists(dir.File("job.cfg")));
       continue;
     }
     WriteCompactionConfig(dir.File("job.cfg"), config);
@@ -229,7 +279,6 @@ TEST(CompactionConfigWrite, ValueTheFileCannotHoldLeavesTheFileAsItWas) {
     CompactionConfig config;
   };
   const Case cases[] = {
-      {"database path with a line break", {.CompactFiles = {"a.mdb", "new\nline.mdb"}}},
       {"description with a carriage return", {.Description = "two\rlines"}},
       {"login with NUL", {.Login = std::string("ad\0min", 6)}},
   };

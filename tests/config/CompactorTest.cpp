@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "config/CompactionConfig.h"
+#include "shell/CommandLine.h"
+#include "shell/RunAndWait.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -122,6 +124,25 @@ TEST_F(ReferenceCompactor, RunsAccessWithTheConfiguredSwitches) {
   }
 }
 
+// A browse button puts a path with a blank into its field in double quotes, and the
+// configuration keeps the field's text as it is: the compactor takes the path inside.
+TEST_F(ReferenceCompactor, QuotedFieldPathsNameThePathsInside) {
+  CompactorRun run;
+  std::filesystem::create_directory(run.Dir().File("Office 97"));
+  std::filesystem::copy_file(run.AccessProgram(), run.Dir().File("Office 97/access.sh"));
+  CompactionConfig config;
+  config.CompactFiles = {"/db/one.mdb"};
+  config.AccessPath = "\"" + run.Dir().File("Office 97/access.sh") + "\"";
+  config.Workgroup = "\"/sec files/system.mdw\"";
+  config.LaunchFile = "\"/reports/after run.txt\"";
+  const std::string path = run.Dir().File("job.cfg");
+  WriteCompactionConfig(path, config);
+  EXPECT_EQ(run.Run({path}), 0) << run.Output();
+  EXPECT_EQ(run.AccessCalls(),
+            (Lines{"/db/one.mdb", "/compact", "/wrkgrp", "/sec files/system.mdw", "--"}));
+  EXPECT_EQ(run.Opened(), (Lines{"/reports/after run.txt", "--"}));
+}
+
 TEST_F(ReferenceCompactor, ReportsEachDatabase) {
   CompactorRun run;
   CompactionConfig config;
@@ -185,6 +206,24 @@ TEST_F(ReferenceCompactor, ConfigurationPathWithBlanks) {
         c.quotedAsOne ? std::vector<std::string>{"\"" + run.Dir().File("My Configs/job.cfg") + "\""}
                       : std::vector<std::string>{run.Dir().File("My"), "Configs/job.cfg"};
     EXPECT_EQ(run.Run(arguments), 0) << run.Output();
+    EXPECT_EQ(run.AccessCalls(), (Lines{"/db/one.mdb", "/compact", "--"}));
+  }
+}
+
+// The scheduler and the desktop launcher build the command line with CompactorCommandLine
+// and the run splits it back: the compactor must read the very file named, whatever blanks
+// its path holds.
+TEST_F(ReferenceCompactor, BuiltCommandLineNamesTheConfigurationExactly) {
+  for (const char* folder : {"plain", "two  spaces", " lead", "tab\there"}) {
+    SCOPED_TRACE(folder);
+    CompactorRun run;
+    std::filesystem::create_directory(run.Dir().File(folder));
+    CompactionConfig config;
+    config.CompactFiles = {"/db/one.mdb"};
+    config.AccessPath = run.AccessProgram();
+    const std::string cfg = run.Dir().File(std::string(folder) + "/job.cfg");
+    WriteCompactionConfig(cfg, config);
+    EXPECT_TRUE(RunAndWait(CompactorCommandLine(Compactor, cfg), 1));
     EXPECT_EQ(run.AccessCalls(), (Lines{"/db/one.mdb", "/compact", "--"}));
   }
 }

@@ -6,4 +6,4 @@ brenvoll_test(config_file_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/WineRegistryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DefaultAccessPathTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CompactorTest.cpp
-  DEPS brenvoll::config)
+  DEPS brenvoll::config brenvoll::shell)

@@ -11,6 +11,7 @@
 #include "base/Exceptions.h"
 #include "profile/IniFile.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -64,7 +65,9 @@ TEST(IniFileWrite, ChangesOnlyTheWrittenLine) {
       {"byte-order mark kept", "\xEF\xBB\xBF[S]\r\nA=1\r\n", "S", "A", "2",
        "\xEF\xBB\xBF[S]\r\nA=2\r\n"},
       {"byte-order mark alone", "\xEF\xBB\xBF", "S", "A", "2", "\xEF\xBB\xBF[S]\r\nA=2\r\n"},
-      {"value written as given", "[S]\r\n", "S", "A", " x ", "[S]\r\nA= x \r\n"},
+      {"value with inner blanks as given", "[S]\r\n", "S", "A", "x  y", "[S]\r\nA=x  y\r\n"},
+      {"value with outer blanks in double quotes", "[S]\r\n", "S", "A", " x ",
+       "[S]\r\nA=\" x \"\r\n"},
       {"empty key name", "[S]\r\n=old\r\n", "S", "", "new", "[S]\r\n=new\r\n"},
   };
   TempDir dir;
@@ -77,6 +80,24 @@ TEST(IniFileWrite, ChangesOnlyTheWrittenLine) {
     }
     TIniFile(path).WriteText(c.section, c.key, c.value);
     EXPECT_EQ(TempDir::Read(path), c.after) << c.label;
+  }
+}
+
+// Reading trims blanks and takes off one pair of enclosing quotes: every value that a line
+// can hold must still read back exactly as written.
+TEST(IniFileWrite, EveryStorableValueReadsBackAsWritten) {
+  const char* const values[] = {
+      "plain", "", " lead", "trail\t", "\"quoted\"", "'single'", "\"", "'", "\"\"", "a\"",
+      "\"a", "'a\"", " \"both\" ", "\"C:\\My Path\\x.exe\"", "in  side", "caf\xE9",
+  };
+  TempDir dir;
+  const std::string path = dir.File("round.ini");
+  for (const char* value : values) {
+    SCOPED_TRACE(value);
+    TIniFile(path).WriteText("S", "Key", value);
+    EXPECT_EQ(TIniFile(path).ReadText("S", "Key", "default"), value);
+    WriteLongValue("S", "Long", value, path);
+    EXPECT_EQ(ReadLongValue("S", "Long", "default", path), value);
   }
 }
 
@@ -192,6 +213,32 @@ TEST(IniFileWrite, FailedWritesLeaveTheOldFile) {
     EXPECT_EQ(TempDir::Read(regular), "not a folder") << c.label;
     EXPECT_EQ(FilesIn(dir.Path()), 2u) << c.label;
   }
+}
+
+// A read-only configuration in a folder the writer may write: every write is refused the
+// way a write to a missing folder is, and the file keeps its bytes, owner and mode.
+TEST(IniFileWrite, ReadOnlyFileIsRefusedAndKept) {
+  TempDir dir;
+  const std::string original = "[S]\r\nA=1\r\n";
+  const std::string path = WriteReadOnlyFile(dir, "locked.cfg", original);
+  const int result = RunUnprivileged([&] {
+    WriteLongValue("S", "A", "2", path);
+    TIniFile(path).RemoveKey("S", "A");
+    int refused = 0;
+    for (auto write : {+[](TIniFile& ini) { ini.WriteText("S", "A", "2"); },
+                       +[](TIniFile& ini) { ini.RemoveSection("S"); }}) {
+      try {
+        TIniFile ini(path);
+        write(ini);
+      } catch (const EIniFileException& e) {
+        refused += e.Message() == "Unable to write to " + path ? 1 : 0;
+      }
+    }
+    return refused;
+  });
+  EXPECT_EQ(result, 2) << "both writes raise \"Unable to write to\" with the path";
+  EXPECT_TRUE(ReadOnlyFileKept(path, original));
+  EXPECT_EQ(FilesIn(dir.Path()), 1u);
 }
 
 // Runs in a child: a file-size limit stands in for a full disk (writes fail with EFBIG).

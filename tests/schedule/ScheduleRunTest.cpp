@@ -83,8 +83,10 @@ TEST_F(ScheduleRunFixture, RunsWhenDueAndRecordsTheDay) {
       {"forced, empty code", "", "/c/a.cfg", true, Day(2004, 3, 20), nullptr, ""},
       {"empty config cell: line ends in one blank", "d|1|2004-03-01", "", false, Day(2004, 3, 20),
        "/opt/brenvoll/Brenvoll.exe ", "d|1|2004-03-20"},
-      {"paths passed unchanged", "d|1|2004-03-01", "\"/c/my cfg.cfg\"", false, Day(2004, 3, 20),
-       "/opt/brenvoll/Brenvoll.exe \"/c/my cfg.cfg\"", "d|1|2004-03-20"},
+      {"a path the user quoted passes unchanged", "d|1|2004-03-01", "\"/c/my cfg.cfg\"", false,
+       Day(2004, 3, 20), "/opt/brenvoll/Brenvoll.exe \"/c/my cfg.cfg\"", "d|1|2004-03-20"},
+      {"a path with two blanks in a row is quoted", "d|1|2004-03-01", "/c/two  spaces.cfg", false,
+       Day(2004, 3, 20), "/opt/brenvoll/Brenvoll.exe \"/c/two  spaces.cfg\"", "d|1|2004-03-20"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -36,6 +36,43 @@ TEST(SplitArguments, FollowsTheCRuntimeRules) {
   }
 }
 
+// The compactor must receive a configuration path as one argument exactly, whatever it
+// holds; a path without blanks or quotes keeps its plain form.
+TEST(CompactorCommandLine, ConfigurationPathArrivesAsOneArgumentExactly) {
+  struct Case {
+    const char* label;
+    std::string path;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"plain path stays plain", "/cfg/nightly.cfg", "/opt/Brenvoll.exe /cfg/nightly.cfg"},
+      {"backslashes of a plain path stay", "C:\\Cfg\\n.cfg", "/opt/Brenvoll.exe C:\\Cfg\\n.cfg"},
+      {"one blank", "/my cfg/n.cfg", "/opt/Brenvoll.exe \"/my cfg/n.cfg\""},
+      {"two blanks in a row", "/cfg/two  spaces.cfg", "/opt/Brenvoll.exe \"/cfg/two  spaces.cfg\""},
+      {"blanks at both ends", " n.cfg ", "/opt/Brenvoll.exe \" n.cfg \""},
+      {"a tab", "a\tb.cfg", "/opt/Brenvoll.exe \"a\tb.cfg\""},
+      {"a double quote", "it\"s.cfg", "/opt/Brenvoll.exe \"it\\\"s.cfg\""},
+      {"a quote at one end only", "\"a b.cfg", "/opt/Brenvoll.exe \"\\\"a b.cfg\""},
+      {"backslash before a quote", "a\\\"b c", "/opt/Brenvoll.exe \"a\\\\\\\"b c\""},
+      {"trailing backslash with a blank", "my dir\\", "/opt/Brenvoll.exe \"my dir\\\\\""},
+      {"never saved", "", "/opt/Brenvoll.exe "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string line = CompactorCommandLine("/opt/Brenvoll.exe", c.path);
+    EXPECT_EQ(line, c.line);
+    const CommandLine parts =
+        SplitCommandLine(line, [](const std::string& p) { return p == "/opt/Brenvoll.exe"; });
+    EXPECT_EQ(parts.program, "/opt/Brenvoll.exe");
+    EXPECT_EQ(parts.arguments, c.path.empty() ? Args{} : Args{c.path});
+  }
+  // A path the user already enclosed in double quotes passes as typed; the compactor gets
+  // the path inside them, as it would on the platform the files come from.
+  const std::string line = CompactorCommandLine("/opt/Brenvoll.exe", "\"/my cfg/n.cfg\"");
+  EXPECT_EQ(line, "/opt/Brenvoll.exe \"/my cfg/n.cfg\"");
+  EXPECT_EQ(SplitArguments(line.substr(18)), Args{"/my cfg/n.cfg"});
+}
+
 TEST(SplitCommandLine, FindsTheProgramLikeTheWindowsLoader) {
   struct Case {
     const char* label;

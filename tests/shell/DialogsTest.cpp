@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "support/ScriptedDialogs.h"
@@ -88,6 +91,24 @@ TEST(QtDialogs, MessageBoxesShowTheCaptionsAndReturnThePressedButton) {
   }
 }
 
+// The failure box of an address has a long caption over two words of text; a window
+// manager would cut the caption if the box were only as wide as its text.
+TEST(QtDialogs, BoxIsWideEnoughForItsCaption) {
+  SetDialogs(nullptr);
+  const QString caption = "Could not start your Internet browser";
+  int width = 0;
+  WhenOpen<QMessageBox>([&](QMessageBox& box) {
+    width = box.width();
+    box.accept();
+  });
+  Dialogs().ShowMessage({caption.toStdString(), "Launch Error", DialogIcon::None,
+                         {DialogButton::Ok}, DialogButton::Ok});
+  QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+  titleFont.setBold(true);
+  EXPECT_GE(width, QFontMetrics(titleFont).horizontalAdvance(caption) + 64)
+      << "room for the caption, the window icon and the close button";
+}
+
 TEST(QtDialogs, FileDialogOffersEveryFileAndReturnsTheChoice) {
   TempDir dir;
   std::string wine = dir.Write("wine", "");  // a program without an extension
@@ -107,6 +128,44 @@ TEST(QtDialogs, FileDialogOffersEveryFileAndReturnsTheChoice) {
 
   WhenOpen<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
   EXPECT_EQ(Dialogs().ChooseFile(request), std::nullopt);
+}
+
+// A name that is not valid UTF-8 shows in the dialog with replacement characters; the
+// choice still comes back as the name's own bytes. Where two names show alike, the shown
+// path cannot tell them apart and comes back as shown.
+TEST(QtDialogs, FileDialogReturnsTheBytesOfANameThatIsNotUtf8) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> names;  // made in the folder
+    std::string chosen;              // its shown form is selected
+    std::string expected;            // under the folder; empty: the shown path
+  };
+  const Case cases[] = {
+      {"Latin-1 file", {"caf\xE9.mdb"}, "caf\xE9.mdb", "caf\xE9.mdb"},
+      {"Latin-1 folder and file", {"d\xE9p\xF4t/", "d\xE9p\xF4t/caf\xE9.mdb"},
+       "d\xE9p\xF4t/caf\xE9.mdb", "d\xE9p\xF4t/caf\xE9.mdb"},
+      {"two names shown alike", {"caf\xE9.mdb", "caf\xE8.mdb"}, "caf\xE9.mdb", ""},
+      {"UTF-8 name", {"caf\xC3\xA9.mdb"}, "caf\xC3\xA9.mdb", "caf\xC3\xA9.mdb"},
+  };
+  SetDialogs(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    for (const std::string& name : c.names) {
+      if (name.back() == '/') std::filesystem::create_directory(dir.File(name));
+      else dir.Write(name, "");
+    }
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(dir.File(c.chosen)));
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+      dialog.selectFile(shown);
+      static_cast<QDialog&>(dialog).accept();
+    });
+    FileDialogRequest request;
+    request.kind = FileDialogKind::Save;
+    request.initialDir = dir.Path();
+    EXPECT_EQ(Dialogs().ChooseFile(request),
+              c.expected.empty() ? QFile::encodeName(shown).toStdString() : dir.File(c.expected));
+  }
 }
 
 TEST(UsualBoxes, AskAndTellThroughTheSeam) {

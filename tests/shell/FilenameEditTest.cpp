@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "shell/TextBytes.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -35,12 +36,13 @@ TEST(FilenameEdit, BrowseStartsFromTheFieldsText) {
       {"not a valid name", dir.File("<x>.exe"), last, ""},
       {"a backslash in the name part", dir.File("a\\b.exe"), last, ""},
       {"empty", "", last, ""},
+      {"a Latin-1 name", "/no/such/caf\xE9.mdb", last, "caf\xE9.mdb"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TFilenameEdit edit;
     edit.InitialDir = last;
-    edit.setText(QString::fromStdString(c.text));
+    edit.setText(BytesToQString(c.text));
     ScriptedDialogs dialogs;
     dialogs.NextFile(std::nullopt);
     EXPECT_FALSE(edit.Browse()) << "row: " << c.label;
@@ -52,7 +54,7 @@ TEST(FilenameEdit, BrowseStartsFromTheFieldsText) {
     EXPECT_FALSE(request.mustExist);
     EXPECT_EQ(request.initialDir, c.initialDir) << "row: " << c.label;
     EXPECT_EQ(request.fileName, c.fileName) << "row: " << c.label;
-    EXPECT_EQ(edit.text().toStdString(), c.text) << "row: " << c.label << ": cancel changed the text";
+    EXPECT_EQ(QStringToBytes(edit.text()), c.text) << "row: " << c.label << ": cancel changed the text";
   }
 }
 
@@ -66,6 +68,7 @@ TEST(FilenameEdit, PutsTheChosenPathInTheField) {
       {"a blank: quoted", "/opt/Office Suite/MSACCESS.EXE", "\"/opt/Office Suite/MSACCESS.EXE\""},
       {"no blank: as it is", "/opt/tools/compact.exe", "/opt/tools/compact.exe"},
       {"already quoted", "\"/opt/a b/x.exe\"", "\"/opt/a b/x.exe\""},
+      {"a Latin-1 name keeps its bytes", "/opt/caf\xE9 bar/x.exe", "\"/opt/caf\xE9 bar/x.exe\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -75,7 +78,7 @@ TEST(FilenameEdit, PutsTheChosenPathInTheField) {
     ScriptedDialogs dialogs;
     dialogs.NextFile(c.chosen);
     EXPECT_TRUE(edit.Browse()) << "row: " << c.label;
-    EXPECT_EQ(edit.text().toStdString(), c.text) << "row: " << c.label;
+    EXPECT_EQ(QStringToBytes(edit.text()), c.text) << "row: " << c.label;
     // The window treats a picked path as the field's own text, not a change by the user.
     EXPECT_FALSE(edit.isModified()) << "row: " << c.label;
   }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "FakeProgram.h"
@@ -20,6 +23,14 @@ public:
   }
   ~FakeOpener() { setenv("PATH", savedPath_.c_str(), 1); }
   std::string Record() const { return dir_.File("opened"); }
+
+  // An opener that runs the browser in the foreground itself: it notes its process id
+  // in Record() + ".pid" and becomes a long sleep.
+  void RunsTheBrowserInTheForeground() {
+    const std::string script = dir_.Write(
+        "xdg-open", "#!/bin/sh\necho $$ > '" + Record() + ".pid'\nexec /bin/sleep 60\n");
+    ::chmod(script.c_str(), 0755);
+  }
 
 private:
   TempDir dir_;
@@ -79,4 +90,19 @@ TEST(OpenAddress, AsksOpensAndReportsFailure) {
     EXPECT_EQ(dialogs.messages.size(), box) << "row: " << c.label;
   }
 }
+// Where the opener runs the browser in the foreground (a desktop it does not recognise),
+// the address is handed over and the call returns while the browser still runs.
+TEST(OpenAddress, ReturnsWhileTheOpenerRunsTheBrowser) {
+  FakeOpener opener(std::nullopt);
+  opener.RunsTheBrowserInTheForeground();
+  ScriptedDialogs dialogs;
+
+  EXPECT_TRUE(OpenAddress("https://www.example.com/", false));
+  EXPECT_TRUE(dialogs.messages.empty()) << "no failure box";
+  const pid_t browser = static_cast<pid_t>(std::atoi(TempDir::Read(opener.Record() + ".pid").c_str()));
+  ASSERT_GT(browser, 0);
+  EXPECT_EQ(::kill(browser, 0), 0) << "returned only after the browser ended";
+  ::kill(browser, SIGTERM);
+}
+
 }  // namespace

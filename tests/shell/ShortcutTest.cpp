@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <map>
 
+#include "base/Exceptions.h"
 #include "base/Process.h"
 #include "shell/UserDirs.h"
 #include "support/TempDir.h"
@@ -162,27 +165,64 @@ TEST_F(ShortcutTest, ChoosesTheFolderAndReplacesAnEarlierLauncher) {
   EXPECT_EQ(ExecWords(Launcher(Desktop("Nightly.desktop"))["Exec"]),
             (Words{"/opt/tools/Brenvoll.exe", "/cfg/b.cfg"}));
 
-  // Without user-dirs.dirs the desktop is ~/Desktop.
+  // Without user-dirs.dirs the desktop is ~/Desktop, made when missing.
   unlink(home_.File(".config/user-dirs.dirs").c_str());
-  mkdir(home_.File("Desktop").c_str(), 0755);
-  CreateShortcut("/opt/tools/Brenvoll.exe", "", "/cfg/a.cfg", true, false);
-  EXPECT_TRUE(IsExecutable(home_.File("Desktop/.desktop")));
+  CreateShortcut("/opt/tools/Brenvoll.exe", "Nightly", "/cfg/a.cfg", true, false);
+  EXPECT_TRUE(IsExecutable(home_.File("Desktop/Nightly.desktop")));
 }
 
-TEST_F(ShortcutTest, ALauncherThatCannotBeWrittenIsNotReported) {
+// A link name is the launcher's name, never a path: whatever it holds, the file lands in
+// the desktop folder under a name that reads the same, and Name= keeps the text.
+TEST_F(ShortcutTest, LinkNameStaysInsideTheDesktopFolder) {
+  struct Case {
+    std::string linkName;
+    std::string fileName;  // in the desktop folder, without ".desktop"
+    std::string name;      // the Name= value
+  };
+  const std::string slash = "\xE2\x88\x95", dot = "\xE2\x80\xA4";
+  const Case cases[] = {
+      {"../.config/autostart/evil", dot + "." + slash + ".config" + slash + "autostart" + slash + "evil",
+       "../.config/autostart/evil"},
+      {"Sales/Marketing", "Sales" + slash + "Marketing", "Sales/Marketing"},
+      {".", dot, "."},
+      {"..", dot + ".", ".."},
+      {".hidden", dot + "hidden", ".hidden"},
+      {"v1.0 nightly", "v1.0 nightly", "v1.0 nightly"},
+      {"", "Brenvoll", "Brenvoll"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.linkName);
+    CreateShortcut("/opt/tools/Brenvoll.exe", c.linkName, "/cfg/a.cfg", true, false);
+    EXPECT_EQ(Launcher(Desktop(c.fileName + ".desktop"))["Name"], c.name);
+  }
+  EXPECT_FALSE(std::filesystem::exists(home_.File(".config/autostart")));
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Desktop(""))) ++files;
+  EXPECT_EQ(files, std::size(cases)) << "one launcher for each name, all in the desktop folder";
+}
+
+TEST_F(ShortcutTest, ALauncherThatCannotBeWrittenIsReported) {
   struct Case {
     const char* label;
+    std::string desktopLine;  // XDG_DESKTOP_DIR's value
     std::string linkName;
+    std::string path;  // named in the error
   };
+  const std::string blocked = home_.Write("blocked", "a file where the desktop should be");
   const Case cases[] = {
-      {"into a missing folder", "missing/Nightly"},
-      {"a name too long for a file", std::string(300, 'n')},
+      {"a name too long for a file", Desktop(""), std::string(300, 'n'),
+       Desktop(std::string(300, 'n') + ".desktop")},
+      {"a desktop that cannot be a folder", blocked, "Nightly", blocked + "/Nightly.desktop"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_NO_THROW(CreateShortcut("/opt/tools/Brenvoll.exe", c.linkName, "x", true, false))
-        << "row: " << c.label;
-    EXPECT_FALSE(IsExecutable(Desktop(c.linkName + ".desktop"))) << "row: " << c.label;
+    home_.Write(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + c.desktopLine + "\"\n");
+    try {
+      CreateShortcut("/opt/tools/Brenvoll.exe", c.linkName, "x", true, false);
+      ADD_FAILURE() << "no error";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.Message(), "Cannot create file " + c.path);
+    }
   }
 }
 

@@ -19,16 +19,24 @@ void AddSwitch(std::vector<std::string>& command, const char* name, const std::s
 
 }  // namespace
 
-std::vector<std::string> AccessCommand(const std::string& accessPath,
+std::string FieldPath(const std::string& text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    return text.substr(1, text.size() - 2);
+  }
+  return text;
+}
+
+std::vector<std::string> AccessCommand(const std::string& configuredAccessPath,
                                        const CompactionConfig& config,
                                        const std::string& database) {
+  const std::string accessPath = FieldPath(configuredAccessPath);
   std::vector<std::string> command;
   if (IsWindowsProgramPath(accessPath)) command.push_back("wine");
   command.push_back(accessPath);
   command.push_back(database);
   command.push_back("/compact");
   if (config.Repair) command.push_back("/repair");
-  AddSwitch(command, "/wrkgrp", config.Workgroup);
+  AddSwitch(command, "/wrkgrp", FieldPath(config.Workgroup));
   AddSwitch(command, "/user", config.Login);
   AddSwitch(command, "/pwd", config.Password);
   return command;

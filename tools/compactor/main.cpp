@@ -79,8 +79,9 @@ int main(int argc, char** argv) {
   for (const std::string& database : config.CompactFiles) {
     if (!CompactDatabase(accessPath, config, database)) ++failures;
   }
-  if (!config.LaunchFile.empty()) {
-    if (OpenWithDefaultProgram(config.LaunchFile)) {
+  const std::string launchFile = FieldPath(config.LaunchFile);
+  if (!launchFile.empty()) {
+    if (OpenWithDefaultProgram(launchFile)) {
       std::cout << "Opened: " << config.LaunchFile << std::endl;
     } else {
       std::cout << "Could not open: " << config.LaunchFile << std::endl;

@@ -13,14 +13,15 @@
 
 namespace {
 
-TEST_F(MainWindowFixture, DropsAppendInTheOrderDelivered) {
-  TForm1& w = Create();
-  w.lboxCompactFiles->addItem("/db/first.mdb");
-  const std::string one = work.Write("one.mdb", ""), two = work.Write("two.mdb", "");
+// Drags files from the file manager onto the list and drops them there. The URLs carry
+// each path's bytes percent-encoded, as file managers write them.
+void DropOnList(TForm1& w, const std::vector<std::string>& paths) {
   QMimeData files;
-  files.setUrls({QUrl::fromLocalFile(QString::fromStdString(two)),
-                 QUrl::fromLocalFile(QString::fromStdString(one)),
-                 QUrl::fromLocalFile(QString::fromStdString(two))});
+  QList<QUrl> urls;
+  for (const std::string& path : paths) {
+    urls << QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
+  }
+  files.setUrls(urls);
   const QPoint at(20, 20);
   const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
   QWidget* viewport = w.lboxCompactFiles->viewport();
@@ -28,7 +29,40 @@ TEST_F(MainWindowFixture, DropsAppendInTheOrderDelivered) {
   QApplication::sendEvent(viewport, &enter);
   QDropEvent drop(at, actions, &files, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(viewport, &drop);
+}
+
+TEST_F(MainWindowFixture, DropsAppendInTheOrderDelivered) {
+  TForm1& w = Create();
+  w.lboxCompactFiles->addItem("/db/first.mdb");
+  const std::string one = work.Write("one.mdb", ""), two = work.Write("two.mdb", "");
+  DropOnList(w, {two, one, two});
   EXPECT_EQ(ListLines(), (std::vector<std::string>{"/db/first.mdb", two, one, two}));
+  EXPECT_TRUE(errors.empty());
+}
+
+// Paths are bytes from the drop to the file and back; a path the list cannot hold is
+// refused at the drop with a message naming it, and the others are still added.
+TEST_F(MainWindowFixture, DroppedPathsKeepTheirBytesOrAreRefused) {
+  TForm1& w = Create();
+  const std::string latin1 = work.File("caf\xE9.mdb"), plain = work.File("plain.mdb");
+  const std::string quote = work.File("it\"s.mdb"), bar = work.File("a|b.mdb");
+  dialogs.NextButton(DialogButton::Ok);
+  DropOnList(w, {latin1, quote, plain, bar});
+
+  EXPECT_EQ(ListLines(), (std::vector<std::string>{latin1, plain}));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].title, "Error...");
+  EXPECT_NE(dialogs.messages[0].text.find("\n" + quote + "\n" + bar), std::string::npos)
+      << dialogs.messages[0].text;
+
+  const std::string cfg = work.File("job.cfg");
+  dialogs.NextFile(cfg);
+  w.SaveConfigFIle1Click();
+  EXPECT_NE(TempDir::Read(cfg).find("CompactFiles=" + latin1 + "|" + plain + "|\r\n"),
+            std::string::npos);
+  w.NewConfigFile1Click();
+  Open(cfg);
+  EXPECT_EQ(ListLines(), (std::vector<std::string>{latin1, plain}));
   EXPECT_TRUE(errors.empty());
 }
 
@@ -118,7 +152,26 @@ TEST_F(DesktopIconTest, ArgumentsAreTheConfigurationQuotedWhenItHoldsABlank) {
 TEST_F(DesktopIconTest, NeverSavedConfigurationGivesNoArguments) {
   TForm1& w = Create();
   w.CreateDesktopIcon1Click();
-  EXPECT_EQ(Exec(""), "\"" + app.Path() + "Brenvoll.exe\"") << "launcher named only .desktop";
+  EXPECT_EQ(Exec("Config1"), "\"" + app.Path() + "Brenvoll.exe\"")
+      << "named as the window names the configuration";
+}
+
+// Without a description the launcher takes the configuration file's name; a launcher that
+// cannot be written is reported.
+TEST_F(DesktopIconTest, EmptyDescriptionAndUnwritableDesktop) {
+  TForm1& w = Create();
+  const std::string cfg = work.File("weekly.job.cfg");
+  dialogs.NextFile(cfg);
+  w.SaveConfigFIle1Click();
+  w.CreateDesktopIcon1Click();
+  EXPECT_EQ(Exec("weekly.job"), "\"" + app.Path() + "Brenvoll.exe\" \"" + cfg + "\"");
+  EXPECT_TRUE(errors.empty());
+
+  home_.Write(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + home_.File("file") + "\"\n");
+  home_.Write("file", "not a folder");
+  w.CreateDesktopIcon1->trigger();
+  EXPECT_EQ(errors, std::vector<std::string>{"Cannot create file " + home_.File("file") +
+                                             "/weekly.job.desktop"});
 }
 
 TEST_F(MainWindowFixture, HelpRequestsAndWindows) {

@@ -17,6 +17,7 @@
 
 #include "config/fCfgMain.h"
 #include "shell/FilenameEdit.h"
+#include "shell/TextBytes.h"
 #include "support/RecordingHelp.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -62,11 +63,11 @@ protected:
   std::vector<std::string> ListLines() const {
     std::vector<std::string> lines;
     for (int row = 0; row < window->lboxCompactFiles->count(); ++row) {
-      lines.push_back(window->lboxCompactFiles->item(row)->text().toStdString());
+      lines.push_back(QStringToBytes(window->lboxCompactFiles->item(row)->text()));
     }
     return lines;
   }
-  static std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
+  static std::string Text(const QLineEdit* field) { return QStringToBytes(field->text()); }
 
   // Types text at the end of a field, as the keyboard does.
   static void Type(QLineEdit* field, const std::string& text) {

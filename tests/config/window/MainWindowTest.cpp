@@ -48,13 +48,21 @@ TEST_F(MainWindowFixture, RegistryValueOfAnotherTypeEndsCreationAfterTheSettings
   config.Description = "Nightly";
   WriteCompactionConfig(cfg, config);
   WriteSettings("LastCfgPath=" + cfg + "\r\nBrenvollPath=/opt/Brenvoll.exe\r\n");
+  const std::string saved = TempDir::Read(cfg);
   TForm1& w = Create();
   EXPECT_EQ(errors, std::vector<std::string>{"Invalid data type for 'OfficeBin'"});
-  EXPECT_EQ(w.CurrentCfgPath, cfg);
   EXPECT_EQ(Text(w.fedtBrenvollPath), "/opt/Brenvoll.exe");
   EXPECT_EQ(Text(w.fedtAccess), "");
   EXPECT_EQ(w.OpenDialog1.initialDir, "") << "dialog folders set after the error";
   EXPECT_EQ(Text(w.edtDesc), "") << "configuration loaded after the error";
+  // The window shows no configuration's values, so it names none: a Save asks for a name
+  // instead of overwriting the last configuration with empty fields.
+  EXPECT_EQ(w.CurrentCfgPath, "");
+  EXPECT_EQ(Caption(), "Brenvoll - Config1");
+  dialogs.NextFile(std::nullopt);
+  w.SaveConfigFIle1Click();
+  EXPECT_EQ(dialogs.fileDialogs.size(), 1u);
+  EXPECT_EQ(TempDir::Read(cfg), saved);
 }
 
 TEST_F(MainWindowFixture, SavedConfigurationReopensIdentically) {
@@ -326,7 +334,7 @@ TEST_F(MainWindowFixture, CloseWritesTheSettingsTheNextStartReads) {
 
   TForm1& again = Create();
   EXPECT_EQ(Caption(), "Brenvoll - Config1");
-  EXPECT_EQ(Text(again.fedtAccess), "/opt/my office/Msaccess.exe") << "quotes removed on reading";
+  EXPECT_EQ(Text(again.fedtAccess), "\"/opt/my office/Msaccess.exe\"") << "read back as written";
   EXPECT_EQ(Text(again.fedtBrenvollPath), "") << "an empty value is no missing key";
 }
 

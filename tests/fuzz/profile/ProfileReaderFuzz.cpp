@@ -1,30 +1,12 @@
 // The profile reader and writer over arbitrary file bytes. Input: one byte each for the
 // lengths of a section and a key name, the names, then the file. Besides staying inside
-// its buffers, a value written must read back as written (blanks trimmed, quotes removed).
+// its buffers, a value written must read back exactly as written.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "profile/ProfileText.h"
-
-namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-std::string_view Unquote(std::string_view value) {
-  if (value.size() >= 2 && value.front() == value.back() &&
-      (value.front() == '"' || value.front() == '\'')) {
-    return value.substr(1, value.size() - 2);
-  }
-  return value;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) {
@@ -51,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (IsStorableInProfile(section, key, value)) {
     std::string after = ProfileWithValue(file, section, key, value);
     auto read = FindProfileValue(after, section, key);
-    if (!read || *read != Unquote(Trim(value))) {
+    if (!read || *read != value) {
       std::abort();
     }
     if (!ProfileWithoutKey(after, section, key)) {
