@@ -1,7 +1,7 @@
 #include "shell/OpenAddress.h"
 
 #include "shell/Dialogs.h"
-#include "shell/Process.h"
+#include "base/Process.h"
 
 bool OpenAddress(const std::string& address, bool confirm) {
   if (confirm && !ConfirmYesNo("Connect to the Internet now?")) return false;

@@ -1,7 +1,7 @@
 #include "shell/RunAndWait.h"
 
 #include "shell/CommandLine.h"
-#include "shell/Process.h"
+#include "base/Process.h"
 
 bool RunAndWait(const std::string& commandLine, uint16_t /*show*/) {
   CommandLine parts = SplitCommandLine(commandLine, IsExecutableProgram);

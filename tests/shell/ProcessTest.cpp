@@ -1,4 +1,4 @@
-#include "shell/Process.h"
+#include "base/Process.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,6 +63,32 @@ TEST(SpawnAndWait, KeepsTheCallersOpenFilesToItself) {
   chmod(probe.c_str(), 0755);
   EXPECT_EQ(SpawnAndWait({probe}), 0) << "descriptor " << fd << " reached the child";
   close(fd);
+}
+
+TEST(SpawnAndCapture, GivesTheOutputAndTheExitCode) {
+  TempDir dir;
+  std::string talker = dir.Write("talker", "#!/bin/sh\nprintf 'one\\ntwo %s' \"$1\"\nexit 4\n");
+  chmod(talker.c_str(), 0755);
+  std::optional<ProgramOutput> result = SpawnAndCapture({talker, "a b"});
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->exitCode, 4);
+  EXPECT_EQ(result->output, "one\ntwo a b");
+  EXPECT_FALSE(SpawnAndCapture({dir.File("missing")}));
+  EXPECT_TRUE(NoChildLeft());
+}
+
+TEST(SpawnDetached, ReturnsAtOnceAndLeavesNoZombie) {
+  TempDir dir;
+  std::string record = dir.File("rec");
+  std::string slow = dir.Write("slow", "#!/bin/sh\nsleep 0.3\nprintf '%s\\n' \"$@\" > '" + record + "'\n");
+  chmod(slow.c_str(), 0755);
+  ASSERT_TRUE(SpawnDetached({slow, "x y"}));
+  EXPECT_EQ(TempDir::Read(record), "");  // still sleeping: the call did not wait
+  for (int i = 0; i < 100 && TempDir::Read(record).empty(); ++i) usleep(50000);
+  EXPECT_EQ(TempDir::Read(record), "x y\n");
+  for (int i = 0; i < 100 && !NoChildLeft(); ++i) usleep(20000);
+  EXPECT_TRUE(NoChildLeft());
+  EXPECT_FALSE(SpawnDetached({dir.File("missing")}));
 }
 
 TEST(RunAndWait, RunsTheProgramOfAWindowsCommandLineWithoutAShell) {

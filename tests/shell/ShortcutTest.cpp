@@ -10,7 +10,7 @@
 #include <map>
 
 #include "base/Exceptions.h"
-#include "shell/Process.h"
+#include "base/Process.h"
 #include "shell/UserDirs.h"
 #include "support/TempDir.h"
 

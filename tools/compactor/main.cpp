@@ -12,7 +12,7 @@
 
 #include "AccessCommand.h"
 #include "config/CompactionConfig.h"
-#include "shell/Process.h"
+#include "base/Process.h"
 
 namespace {
 

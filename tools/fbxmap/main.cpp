@@ -1,4 +1,5 @@
-// fbxmap: writes, shows and queries the symbol maps of the crash reporter.
+// fbxmap: writes, shows and queries the symbol maps of the crash reporter, and makes the
+// stored form of its SMTP password.
 #include <cstdio>
 #include <cstring>
 

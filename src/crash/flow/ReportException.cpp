@@ -11,6 +11,7 @@
 #include "crash/flow/StandInReport.h"
 #include "crash/freeze/FreezeControl.h"
 #include "crash/restart/Restart.h"
+#include "crash/mail/MailReport.h"
 #include "crash/threads/ThreadHold.h"
 #include "crash/threads/ThreadRegistry.h"
 
@@ -136,6 +137,7 @@ void ProcessExceptionRequest(ExceptionRequest& request) {
     if (!params.handled) {
       if (request.reportOut) *request.reportOut = params.report;
       if (settings.SaveWithoutAsking) SaveReport(params.report);
+      if (settings.MailWithoutAsking) MailReport(params.report, params.screenshot, true, settings);
       if (settings.ShowExceptionBox && !request.reportOut) {
         BoxFacts facts;
         facts.frozen = request.frozen;

@@ -9,6 +9,7 @@
 #include "crash/flow/RuntimeErrors.h"
 #include "crash/freeze/FreezeControl.h"
 #include "crash/restart/Restart.h"
+#include "crash/mail/StoredPassword.h"
 #include "crash/threads/ThreadHold.h"
 #include "crash/threads/ThreadInterception.h"
 #include "crash/threads/ThreadRegistry.h"
@@ -28,6 +29,12 @@ bool InstallReporter() {
   intercepting = settings.ReporterEnabled && settings.PatchRuntime;
   if (!intercepting && settings.FreezeTimeoutMs <= 0) return false;
   RecordProgramStartTime();
+  if (!settings.SmtpPassword.empty()) {
+    ReporterSettings deciphered = settings;
+    deciphered.SmtpPassword =
+        DecipherStoredPassword(settings.SmtpPassword, settings.SmtpServer, settings.SmtpAccount);
+    UseReporterSettings(deciphered);
+  }
   OpenThreadRegistry();
   if (intercepting) {
     KeepThrowRecording();

@@ -2,7 +2,8 @@
 // Starting other programs and waiting for them, without a shell: the arguments reach the
 // program exactly as given, so no path or address can inject commands.
 //
-// Blocking calls for the interface thread or a tool's main; not for a signal handler.
+// Blocking calls (the interface thread, a tool's main, the thread that mails a crash
+// report); not for a signal handler.
 
 #include <optional>
 #include <string>
@@ -14,6 +15,17 @@
 // the signal number when a signal ended it), or nothing when the program cannot be
 // started (missing, not executable, not a program); then no child is left behind.
 std::optional<int> SpawnAndWait(const std::vector<std::string>& argv);
+
+// As SpawnAndWait, and also returns what the program wrote to its standard output.
+struct ProgramOutput {
+  int exitCode = 0;
+  std::string output;
+};
+std::optional<ProgramOutput> SpawnAndCapture(const std::vector<std::string>& argv);
+
+// Starts the program as SpawnAndWait does but returns at once: true when it was started.
+// The child is collected in the background when it ends, so none is left as a zombie.
+bool SpawnDetached(const std::vector<std::string>& argv);
 
 // True when program names an executable regular file; a name without a "/" is looked up
 // on PATH as SpawnAndWait would.

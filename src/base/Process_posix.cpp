@@ -1,5 +1,6 @@
-#include "shell/Process.h"
+#include "base/Process.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,7 +32,8 @@ int WaitForExit(pid_t pid) {
 }
 
 // Starts argv without a shell; the child's id, or nothing when it cannot be started.
-std::optional<pid_t> Spawn(const std::vector<std::string>& argv) {
+// outputFd, when not -1, becomes the child's standard output.
+std::optional<pid_t> Spawn(const std::vector<std::string>& argv, int outputFd = -1) {
   if (argv.empty() || argv[0].empty()) return std::nullopt;
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
@@ -40,6 +42,7 @@ std::optional<pid_t> Spawn(const std::vector<std::string>& argv) {
 
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return std::nullopt;
+  if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
   // Whatever the program holds open (profile files, sockets) stays ours alone.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = 0;
@@ -63,12 +66,45 @@ std::optional<int> WaitAtMost(pid_t pid, std::chrono::milliseconds limit) {
     std::this_thread::sleep_for(step);
   }
 }
+
+// A child left running is collected when it ends, so that none stays a zombie.
+void CollectInBackground(pid_t pid) {
+  std::thread([pid] { WaitForExit(pid); }).detach();
+}
 }  // namespace
 
 std::optional<int> SpawnAndWait(const std::vector<std::string>& argv) {
   const std::optional<pid_t> pid = Spawn(argv);
   if (!pid) return std::nullopt;
   return WaitForExit(*pid);
+}
+
+std::optional<ProgramOutput> SpawnAndCapture(const std::vector<std::string>& argv) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
+  std::optional<pid_t> pid = Spawn(argv, pipeFds[1]);
+  close(pipeFds[1]);
+  ProgramOutput result;
+  if (pid) {
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(pipeFds[0], buffer, sizeof buffer)) != 0) {
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) break;
+      result.output.append(buffer, size_t(got));
+    }
+  }
+  close(pipeFds[0]);
+  if (!pid) return std::nullopt;
+  result.exitCode = WaitForExit(*pid);
+  return result;
+}
+
+bool SpawnDetached(const std::vector<std::string>& argv) {
+  std::optional<pid_t> pid = Spawn(argv);
+  if (!pid) return false;
+  CollectInBackground(*pid);
+  return true;
 }
 
 bool IsExecutableProgram(const std::string& program) {
@@ -93,6 +129,6 @@ bool OpenWithDefaultProgram(const std::string& target) {
   const std::optional<int> exitCode =
       WaitAtMost(*opener, std::chrono::milliseconds(OpenerWaitMilliseconds));
   if (exitCode) return *exitCode == 0;
-  std::thread([pid = *opener] { WaitForExit(pid); }).detach();
+  CollectInBackground(*opener);
   return true;
 }
