@@ -26,7 +26,7 @@ void VisitFields(Request& r, Visitor&& visit) {
     visit(*flag);
   visit(r.countdownSeconds);
   visit(r.reportFileMaxSize);
-  for (auto* text : {&r.title, &r.text, &r.report, &r.reportFile, &r.textMailFailed})
+  for (auto* text : {&r.title, &r.text, &r.report, &r.reportFile, &r.settings})
     visit(*text);
   for (auto& caption : r.captions) visit(caption);
 }

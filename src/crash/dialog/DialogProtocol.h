@@ -43,7 +43,7 @@ struct DialogRequest {
   std::array<std::string, kButtonCount> captions;  // by button id; empty: no button
   std::string reportFile;            // full path; a relative name placed in the program's folder
   bool reportFileRelative = false;   // the save dialog opens with it
-  std::string textMailFailed;
+  std::string settings;  // the reporter's settings (EncodeReporterSettings), for the mail
   bool operator==(const DialogRequest&) const = default;
 };
 

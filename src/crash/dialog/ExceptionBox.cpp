@@ -171,14 +171,9 @@ void ExceptionBox::Act(BoxButton id) {
     case BoxButton::Close:
       Finish(HelperAnswer::Close);
       break;
-    case BoxButton::Mail: {
-      MessageRequest failed;
-      failed.title = request_.title;
-      failed.text = request_.textMailFailed;
-      failed.icon = DialogIcon::Error;
-      Dialogs().ShowMessage(failed);
+    case BoxButton::Mail:
+      MailReportAsked(request_);
       break;
-    }
     case BoxButton::Save:
       if (SaveReportAsked(request_)) {
         if (!request_.reportFileRelative) {

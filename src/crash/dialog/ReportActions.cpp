@@ -11,6 +11,8 @@
 
 #include "crash/dialog/DialogProtocol.h"
 #include "crash/flow/ReportFile.h"
+#include "crash/flow/ReporterSettings.h"
+#include "crash/mail/MailReport.h"
 #include "shell/Dialogs.h"
 #include "shell/TextBytes.h"
 
@@ -29,6 +31,18 @@ bool SaveReportAsked(const DialogRequest& request) {
     path = *chosen;
   }
   return AppendReportToFile(path, request.report, request.reportFileMaxSize);
+}
+
+void MailReportAsked(const DialogRequest& request) {
+  ReporterSettings settings = ProgramReporterSettings();
+  DecodeReporterSettings(request.settings, settings);
+  MailReport(request.report, {}, false, settings, [](const MailReportMessage& message) {
+    MessageRequest box;
+    box.title = message.caption;
+    box.text = message.text;
+    box.icon = message.failed ? DialogIcon::Error : DialogIcon::Information;
+    Dialogs().ShowMessage(box);
+  });
 }
 
 bool PrintReportOn(QPrinter& printer, const std::string& report, const std::string& documentName) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the crash dialog does with the report besides showing it: save it through the
-// save dialog, print it, put it on the clipboard. Interface thread only.
+// save dialog, mail it, print it, put it on the clipboard. Interface thread only.
 #include <functional>
 #include <string>
 
@@ -12,6 +12,10 @@ struct DialogRequest;
 // chooses in the save dialog (starting in the program's folder). True when the report
 // was written.
 bool SaveReportAsked(const DialogRequest& request);
+
+// Mails the report with the reporter's settings that came with the request, telling the
+// user how it went in a message box. Blocks while the mail is on its way.
+void MailReportAsked(const DialogRequest& request);
 
 // Prints the report on printer: "Courier New" 8 points, margins of 1 cm (2 cm on the
 // left) from the paper's edge, a line that does not fit below the last one on a new page,

@@ -73,7 +73,7 @@ DialogRequest MakeDialogRequest(const ReporterSettings& settings, const BoxFacts
   const ReportFileLocation file = LocateReportFile(settings.ReportFileName, executablePath);
   r.reportFile = file.path;
   r.reportFileRelative = file.relative;
-  r.textMailFailed = Replace(settings.TextMailFailed, "%LF%", "\r\n");
+  r.settings = EncodeReporterSettings(settings);
   return r;
 }
 

@@ -75,6 +75,18 @@ struct Assign {
   }
 };
 
+// The text form of one field, as SetReporterField reads it back.
+struct Render {
+  const ReporterSettings& settings;
+  std::string operator()(bool ReporterSettings::*member) const {
+    return settings.*member ? "1" : "0";
+  }
+  std::string operator()(int ReporterSettings::*member) const {
+    return std::to_string(settings.*member);
+  }
+  std::string operator()(const TextField& text) const { return settings.*text.member; }
+};
+
 ReporterSettings& Current() {
   static ReporterSettings settings = ProgramReporterSettings();
   return settings;
@@ -89,6 +101,29 @@ bool SetReporterField(ReporterSettings& settings, std::string_view field, std::s
     if (named.name == field) return std::visit(Assign{settings, value}, named.field);
   }
   return false;
+}
+
+std::string EncodeReporterSettings(const ReporterSettings& settings) {
+  std::string encoded;
+  for (const NamedField& named : Fields) {
+    encoded.append(named.name).push_back('\0');
+    encoded.append(std::visit(Render{settings}, named.field)).push_back('\0');
+  }
+  return encoded;
+}
+
+bool DecodeReporterSettings(std::string_view encoded, ReporterSettings& settings) {
+  while (!encoded.empty()) {
+    const size_t nameEnd = encoded.find('\0');
+    if (nameEnd == std::string_view::npos) return false;
+    const size_t valueEnd = encoded.find('\0', nameEnd + 1);
+    if (valueEnd == std::string_view::npos) return false;
+    const std::string_view name = encoded.substr(0, nameEnd);
+    const std::string_view value = encoded.substr(nameEnd + 1, valueEnd - nameEnd - 1);
+    if (!SetReporterField(settings, name, value)) return false;
+    encoded.remove_prefix(valueEnd + 1);
+  }
+  return true;
 }
 
 const ReporterSettings& CurrentReporterSettings() { return Current(); }

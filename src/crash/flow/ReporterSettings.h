@@ -69,6 +69,12 @@ ReporterSettings ProgramReporterSettings();
 // for an unknown name or a value of the wrong form.
 bool SetReporterField(ReporterSettings& settings, std::string_view field, std::string_view value);
 
+// Every field as its name and its value in the text form SetReporterField takes, each
+// followed by a NUL byte: how the settings reach the crash dialog's helper process.
+std::string EncodeReporterSettings(const ReporterSettings& settings);
+// Sets the fields an encoding names; false for a broken encoding or an unknown field.
+bool DecodeReporterSettings(std::string_view encoded, ReporterSettings& settings);
+
 // The settings the reporter runs with: the program's values until UseReporterSettings.
 // Set once before the reporter is installed; read-only afterwards.
 const ReporterSettings& CurrentReporterSettings();

@@ -18,7 +18,7 @@ DialogRequest Sample() {
   r.captions[Index(BoxButton::Close)] = "close application";
   r.reportFile = "/opt/brenvoll/exceptionreport.txt";
   r.reportFileRelative = true;
-  r.textMailFailed = "Sorry, sending the mail didn't work.";
+  r.settings = std::string("MailRecipients\0ops@example.test\0", 32);
   return r;
 }
 

@@ -2,6 +2,10 @@
 // countdown, show, save and print.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
@@ -12,6 +16,8 @@
 
 #include "crash/dialog/BoxPushButton.h"
 #include "crash/dialog/ExceptionBox.h"
+#include "crash/flow/ReporterSettings.h"
+#include "support/ScopedEnv.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -26,7 +32,6 @@ DialogRequest ProgramRequest() {
                 "continue application", "restart application", "close application"};
   r.reportFile = "/nowhere/exceptionreport.txt";
   r.reportFileRelative = true;
-  r.textMailFailed = "Sorry, sending the mail didn't work.";
   return r;
 }
 
@@ -149,13 +154,38 @@ TEST_F(ExceptionBoxTest, TabMovesBetweenButtons) {
   EXPECT_EQ(dialogs_.fileDialogs.size(), 1u);  // Space pressed save
 }
 
-TEST_F(ExceptionBoxTest, MailReportsFailureUntilMailing) {
-  auto box = Open(ProgramRequest());
-  dialogs_.NextButton(DialogButton::Ok);
-  box->Button(BoxButton::Mail)->click();
-  ASSERT_EQ(dialogs_.messages.size(), 1u);
-  EXPECT_EQ(dialogs_.messages[0].text, "Sorry, sending the mail didn't work.");
-  EXPECT_FALSE(box->Answer());
+// The mail button mails with the settings that came with the request, here through the
+// desktop's mail client (a fake xdg-email on PATH): a mail handed to the client needs no
+// word from us, a failure is told; the dialog stays either way.
+TEST_F(ExceptionBoxTest, MailGoesWithTheRequestsSettings) {
+  struct Case {
+    int clientExit;
+    std::vector<std::string> messages;
+  };
+  for (const Case& c : {Case{0, {}}, Case{3, {"Sorry, sending the mail didn't work."}}}) {
+    TempDir bin;
+    const std::string fake = bin.File("xdg-email");
+    std::ofstream(fake) << "#!/bin/sh\necho \"$@\" > " << bin.File("args") << "\nexit "
+                        << c.clientExit << "\n";
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+    ScopedEnv path("PATH", bin.Path() + ":/usr/bin:/bin");
+    ReporterSettings settings = ProgramReporterSettings();
+    settings.MailRecipients = "ops@example.test";
+    settings.MailViaMailto = false;
+    DialogRequest request = ProgramRequest();
+    request.settings = EncodeReporterSettings(settings);
+    auto box = Open(request);
+    dialogs_.messages.clear();
+    if (!c.messages.empty()) dialogs_.NextButton(DialogButton::Ok);
+    box->Button(BoxButton::Mail)->click();
+    std::vector<std::string> shown;
+    for (const auto& message : dialogs_.messages) shown.push_back(message.text);
+    EXPECT_EQ(shown, c.messages) << c.clientExit;
+    std::stringstream args;
+    args << std::ifstream(bin.File("args")).rdbuf();
+    EXPECT_NE(args.str().find("ops@example.test"), std::string::npos) << args.str();
+    EXPECT_FALSE(box->Answer());
+  }
 }
 
 // Saving twice through the save dialog appends two reports, each with an empty line after it.

@@ -61,3 +61,28 @@ TEST(ReporterSettings, TextsAreCutAtTheirCapacity) {
 }
 
 }  // namespace
+
+// The crash dialog's helper gets the settings in this form: every field comes back,
+// texts with tabs, line breaks and blanks included.
+TEST(ReporterSettings, EncodingCarriesEveryField) {
+  ReporterSettings sent = ProgramReporterSettings();
+  sent.MailRecipients = "a@x.test; b@y.test";
+  sent.SmtpPort = -2;
+  sent.MailViaMx = true;
+  sent.BoxTitle = "\t%appname%\r\nsecond line ";
+  ReporterSettings received;
+  received.SmtpPort = 25;
+  received.BoxTitle.clear();
+  ASSERT_TRUE(DecodeReporterSettings(EncodeReporterSettings(sent), received));
+  EXPECT_EQ(EncodeReporterSettings(received), EncodeReporterSettings(sent));
+  EXPECT_EQ(received.BoxTitle, sent.BoxTitle);
+  EXPECT_EQ(received.SmtpPort, -2);
+}
+
+TEST(ReporterSettings, BrokenEncodingIsRefused) {
+  ReporterSettings settings;
+  for (std::string_view broken : {std::string_view("MailViaMx\0" "1", 11),
+                                  std::string_view("NoSuchField\0" "1\0", 14),
+                                  std::string_view("SmtpPort\0" "x\0", 11)})
+    EXPECT_FALSE(DecodeReporterSettings(broken, settings)) << broken;
+}
