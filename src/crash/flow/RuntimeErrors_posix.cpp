@@ -86,7 +86,9 @@ extern "C" [[noreturn]] void __assert_fail(const char* assertion, const char* fi
   ReportFatal(text, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
 }
 
-extern "C" [[noreturn]] void __cxa_pure_virtual() {
+// Not marked [[noreturn]]: the C++ library's header declares it without, and clang insists
+// on the first declaration. It never returns all the same.
+extern "C" void __cxa_pure_virtual() {
   if (!installed) {
     Next<void (*)()>("__cxa_pure_virtual")();
     std::abort();
