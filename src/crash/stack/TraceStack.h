@@ -64,5 +64,9 @@ struct TStackTrace {
 // Traces a stack of our own process. Not for signal handlers.
 TStackTrace TraceStack(const TTraceInput& input);
 
+// The end of the mapping that holds stackPointer (the top of that thread's stack), or 0.
+// Reads /proc/self/maps.
+uintptr_t StackMappingEnd(uintptr_t stackPointer);
+
 // Empties the process-wide module and function caches (at shutdown).
 void ClearTraceCaches();
