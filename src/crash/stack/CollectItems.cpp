@@ -91,6 +91,7 @@ bool TStackTracer::TryStackValue(uintptr_t slot, bool hasSlot, uintptr_t value, 
   }
   TStackItem item;
   item.value = value;
+  item.probe = probe;
   item.module = module;
   item.certain = forced || chainFlag || onChain;
   item.alwaysShown = forced && !creatorItem;

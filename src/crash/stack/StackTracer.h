@@ -27,6 +27,7 @@ struct TLinkList {
 
 struct TStackItem {
   uintptr_t value = 0;
+  uintptr_t probe = 0;  // the code the item stands for: value - 1, or a forced address itself
   bool certain = false;
   bool alwaysShown = false;
   int module = kNone;
