@@ -69,7 +69,7 @@ private:
   void ScanStack();
   bool TryStackValue(uintptr_t slot, bool hasSlot, uintptr_t value, bool forced, bool chainFlag);
   int FunctionOfValue(const TStackItem& item, uintptr_t probe, bool forced, uintptr_t shown,
-                      TConfirmedCall& call);
+                      TConfirmedCall& call, bool& unchecked);
   // Recursion.cpp
   void RemoveRecursiveStackAreas();  // with the links of the removed items
   void RemoveRecursiveAreasAgain();  // after the chain selection: only hidden
