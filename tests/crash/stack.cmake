@@ -4,7 +4,8 @@ brenvoll_test(StackSyntheticTest
   DEPS brenvoll::crash)
 
 # Our own frames are named through the map embedded after linking, as for the program.
-brenvoll_test(StackLiveTest SOURCES stack/LiveTraceTest.cpp stack/LiveFrames.cpp DEPS brenvoll::crash Threads::Threads)
+brenvoll_test(StackLiveTest SOURCES stack/LiveTraceTest.cpp stack/LiveFrames.cpp stack/DynamicExportsTest.cpp
+              DEPS brenvoll::crash Threads::Threads ${CMAKE_DL_LIBS})
 set_source_files_properties(stack/LiveFrames.cpp PROPERTIES COMPILE_OPTIONS "-O2;-fno-sanitize=all")
 brenvoll_embed_map(StackLiveTest)
 

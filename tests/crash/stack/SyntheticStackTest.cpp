@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "SyntheticProcess.h"
 
@@ -273,6 +274,26 @@ TEST(SyntheticTraceProgress, RisesToTheEnd) {
   ASSERT_FALSE(seen.empty());
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   EXPECT_EQ(seen.back(), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// A process whose code cannot be analysed: the analysis throws.
+class FailingAnalysis : public SyntheticProcess {
+public:
+  TFunctionInfo Analyze(uintptr_t) const override { throw std::runtime_error("analysis failed"); }
+};
+
+TEST(SyntheticTraceFailure, FailingStageNamedInsteadOfTheStack) {
+  FailingAnalysis process;
+  process.modules = Process().modules;
+  process.memory = Process().memory;
+  TTraceInput input = StackOf({layout.retOuter, layout.retMiddle});
+  input.startAddress = layout.fault;
+  input.startIsException = true;
+  EXPECT_EQ(process.Trace(input).text, ">> internal error in CollectPossibleStackItems");
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // Arbitrary stack contents and code bytes for the stack walk, through the reader interface.
 // Input: one byte of options, two bytes of stack length, the stack words, then the code of
 // a module with a map (a public every 64 bytes, a line every 16) whose first half is also
-// mapped again as a module without map but with two exports.
+// mapped again as a module without map but with two exports. The code is also read as the
+// file of a module, for its exports.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "SyntheticProcess.h"
+#include "crash/stack/DynamicSymbols.h"
 
 namespace {
 
@@ -57,5 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   input.recorded = recorded.data();
   input.recordedCount = recorded.size();
   process.Trace(input);
+  // The same bytes as a module file whose exports name code without a map.
+  ReadDynamicExports(std::string_view(reinterpret_cast<const char*>(code.data()), code.size()), kPlainCode);
   return 0;
 }
