@@ -164,6 +164,7 @@ struct TraceCase {
   TTraceOptions options;
   std::vector<TRecordedItem> recorded;
   std::vector<std::string> functions;  // innermost first
+  uintptr_t creator = 0;
 };
 
 class SyntheticTrace : public testing::TestWithParam<TraceCase> {};
@@ -176,6 +177,7 @@ TEST_P(SyntheticTrace, ShowsTheExpectedFrames) {
   input.options = c.options;
   input.recorded = c.recorded.data();
   input.recordedCount = c.recorded.size();
+  input.creatorAddress = c.creator;
   const TStackTrace trace = Process().Trace(input);
   EXPECT_EQ(Functions(trace.text), c.functions) << trace.text;
 }
@@ -183,6 +185,7 @@ TEST_P(SyntheticTrace, ShowsTheExpectedFrames) {
 TTraceOptions Hide() { return {.hideItemsWithoutLine = true}; }
 TTraceOptions SkipChains() { return {.skipChainSelection = true}; }
 TTraceOptions Cut() { return {.cutAtThrow = true}; }
+TTraceOptions KeepRawStart() { return {.keepRawStart = true}; }
 
 std::vector<TraceCase> Cases() {
   const Layout& l = (Process(), layout);
@@ -212,6 +215,11 @@ std::vector<TraceCase> Cases() {
        {{1, l.retCallsThrower}, {1, l.retThrower}, {1, l.retCxa}}, {"Thrower", "__cxa_throw", "Thrower", "CallsThrower"}},
       {"RecordedListCutAtThrow", {}, l.callThrow, Cut(),
        {{1, l.retCallsThrower}, {1, l.retThrower}, {1, l.retCxa}}, {"Thrower", "CallsThrower"}},
+      {"CreatorShownLast", {l.retOuter, l.retMiddle}, l.fault, {}, {}, {"Inner", "Middle", "Outer", "StartsPing"},
+       l.retStartsPing - 5},
+      // A jump to an address without code: the start is lost, or kept as given.
+      {"BadStartDropped", {l.retOuter, l.retMiddle}, 0x10, {}, {}, {"Middle", "Outer"}},
+      {"BadStartKeptRaw", {l.retOuter, l.retMiddle}, 0x10, KeepRawStart(), {}, {""}},
   };
 }
 
