@@ -8,6 +8,7 @@ add_library(stack_held_fault STATIC stack/HeldFault.cpp)
 target_link_libraries(stack_held_fault PUBLIC brenvoll::crash)
 target_include_directories(stack_held_fault PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/stack)
 brenvoll_test(StackLiveTest SOURCES stack/LiveTraceTest.cpp stack/LiveFrames.cpp stack/DynamicExportsTest.cpp
+                            stack/PageCachedReaderTest.cpp
               DEPS brenvoll::crash stack_held_fault Threads::Threads ${CMAKE_DL_LIBS})
 set_source_files_properties(stack/LiveFrames.cpp PROPERTIES COMPILE_OPTIONS "-O2;-fno-sanitize=all")
 brenvoll_embed_map(StackLiveTest)

@@ -15,6 +15,7 @@
 #include "crash/maps/ElfImage.h"
 #include "crash/maps/MappedFile.h"
 #include "crash/stack/DynamicSymbols.h"
+#include "crash/stack/PageCachedReader.h"
 #include "crash/stack/StackTracer.h"
 
 namespace {
@@ -47,7 +48,7 @@ int AddModule(dl_phdr_info* info, size_t, void* data) {
 class LiveStackEnvironment : public TStackEnvironment {
 public:
   explicit LiveStackEnvironment(TModuleCache& modules)
-      : snapshot_(ReadableRangesSnapshot()), memory_(&snapshot_), modules_(modules) {}
+      : snapshot_(ReadableRangesSnapshot()), memory_(snapshot_), modules_(modules) {}
 
   const MemoryReader& Memory() const override { return memory_; }
   bool Readable(uintptr_t address) const override { return snapshot_.IsReadable(address); }
@@ -87,7 +88,7 @@ public:
 
 private:
   TReadableRanges snapshot_;
-  LiveMemoryReader memory_;
+  TPageCachedReader memory_;
   TModuleCache& modules_;
 
   static const LiveCodeEnvironment& Imports() {
