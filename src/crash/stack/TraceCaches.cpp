@@ -104,7 +104,8 @@ void TFunctionCache::Approve(int index) {
     for (const TCodeArea& area : function.info.areas)
       if (!area.data) approvedAreas_[uintptr_t(area.start)] = current;
     for (uintptr_t tail : function.tailTargets)
-      if (auto found = byEntry_.find(tail); found != byEntry_.end()) pending.push_back(found->second);
+      if (auto found = byEntry_.find(tail); found != byEntry_.end() && found->second != kNone)
+        pending.push_back(found->second);
   }
 }
 

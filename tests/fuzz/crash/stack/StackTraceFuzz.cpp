@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   input.stackBegin = kStackEnd - stack.size();
   input.stackEnd = kStackEnd;
   uintptr_t words[2] = {};
-  std::memcpy(words, stack.data(), std::min(stack.size(), sizeof words));
+  if (!stack.empty()) std::memcpy(words, stack.data(), std::min(stack.size(), sizeof words));
   input.framePointer = flags & 1 ? words[0] : 0;
   input.startAddress = flags & 2 ? words[1] : kCode + (flags >> 4) * 4;
   input.startIsException = flags & 4;
