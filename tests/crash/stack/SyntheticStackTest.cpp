@@ -295,10 +295,10 @@ public:
 };
 
 TEST(SyntheticTraceFailure, FailingStageNamedInsteadOfTheStack) {
+  TTraceInput input = StackOf({layout.retOuter, layout.retMiddle});
   FailingAnalysis process;
   process.modules = Process().modules;
   process.memory = Process().memory;
-  TTraceInput input = StackOf({layout.retOuter, layout.retMiddle});
   input.startAddress = layout.fault;
   input.startIsException = true;
   EXPECT_EQ(process.Trace(input).text, ">> internal error in CollectPossibleStackItems");
