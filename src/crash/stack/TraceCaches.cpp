@@ -47,6 +47,7 @@ void TModuleCache::Clear() {
 }
 
 bool TCachedFunction::Contains(uintptr_t address) const {
+  if (ZeroLength()) return address == info.entry;
   for (const TCodeArea& area : info.areas)
     if (!area.data && area.start <= address && address <= area.end) return true;
   return false;

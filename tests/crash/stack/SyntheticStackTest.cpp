@@ -12,6 +12,7 @@ namespace {
 constexpr uintptr_t kStackEnd = 0x7f1000;
 constexpr uintptr_t kCell = 0x403000;  // holds the address of Inner
 constexpr uintptr_t kAnonymousCode = 0x900000;
+constexpr uintptr_t kBadAddress = 0x10;  // no code there
 
 // The addresses the cases refer to, filled when the process is built.
 struct Layout {
@@ -19,6 +20,7 @@ struct Layout {
   uintptr_t retViaCell, retViaJump, ping, pong, retPing, retPong, retStartsPing, retOther;
   uintptr_t retCallsHelper, retHelper, leafFault, callThrow, retThrower, retCxa, retCallsThrower;
   uintptr_t retPlain, retCallsPlain, plainFault, middleWithoutCall;
+  uintptr_t callsBad, callBad, retCallsBad;
 };
 
 Layout layout;
@@ -83,6 +85,10 @@ SyntheticProcess BuildProcess() {
   a.Epilogue();
   function("CallsPlain", 0x401d00, 1300);
   l.retCallsPlain = a.Call(0x501000);
+  a.Epilogue();
+  function("CallsBad", l.callsBad = 0x401e00, 1400);
+  l.callBad = a.Here();
+  l.retCallsBad = a.Call(kBadAddress);
   a.Epilogue();
   process.PlaceCode(a, 0x401000);
   process.PlaceWords(kCell, {0x401200});
@@ -263,6 +269,22 @@ TEST(SyntheticTraceText, ModuleColumnsOfMaplessAndUnknownCode) {
   input.startAddress = kAnonymousCode;
   input.startIsException = true;
   EXPECT_EQ(Process().Trace(input).text, "00900000 ???  ");
+}
+
+TEST(SyntheticTraceText, CallToBadAddressStartsAtTheCall) {
+  TTraceInput input = StackOf({});
+  const TRecordedItem recorded[] = {{1, layout.retCallsBad}};
+  input.recorded = recorded;
+  input.recordedCount = 1;
+  input.startAddress = kBadAddress;
+  input.startIsException = true;
+  input.options.keepRawStart = true;
+  const TStackTrace trace = Process().Trace(input);
+  // The start has no module, unit, line or function: blank columns.
+  EXPECT_EQ(trace.text, "00000010 ???" + std::string(6 + 6 + 5, ' ') + "\r\n" +
+                            "00401e04 synth.so Synth 1400 CallsBad");
+  EXPECT_EQ(trace.startShownAddress, layout.callBad);
+  EXPECT_EQ(trace.startFunction, layout.callsBad);
 }
 
 TEST(SyntheticTraceText, UnreadableStackGivesEmptyText) {
