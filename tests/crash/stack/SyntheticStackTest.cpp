@@ -20,7 +20,7 @@ struct Layout {
   uintptr_t retViaCell, retViaJump, ping, pong, retPing, retPong, retStartsPing, retOther;
   uintptr_t retCallsHelper, retHelper, leafFault, callThrow, retThrower, retCxa, retCallsThrower;
   uintptr_t retPlain, retCallsPlain, plainFault, middleWithoutCall;
-  uintptr_t callsBad, callBad, retCallsBad;
+  uintptr_t callsBad, callBad, retCallsBad, retThroughRegister;
 };
 
 Layout layout;
@@ -89,6 +89,11 @@ SyntheticProcess BuildProcess() {
   function("CallsBad", l.callsBad = 0x401e00, 1400);
   l.callBad = a.Here();
   l.retCallsBad = a.Call(kBadAddress);
+  a.Epilogue();
+  function("ThroughRegister", 0x401f00, 1500);
+  a.Bytes({0x48, 0x8b, 0x07});  // mov rax, [rdi]: a target no analysis can know
+  a.Bytes({0xff, 0xd0});        // call rax
+  l.retThroughRegister = a.Here();
   a.Epilogue();
   process.PlaceCode(a, 0x401000);
   process.PlaceWords(kCell, {0x401200});
@@ -221,6 +226,10 @@ std::vector<TraceCase> Cases() {
        {{1, l.retCallsThrower}, {1, l.retThrower}, {1, l.retCxa}}, {"Thrower", "__cxa_throw", "Thrower", "CallsThrower"}},
       {"RecordedListCutAtThrow", {}, l.callThrow, Cut(),
        {{1, l.retCallsThrower}, {1, l.retThrower}, {1, l.retCxa}}, {"Thrower", "CallsThrower"}},
+      // A certain caller whose call goes nobody knows where may have called the start
+      // directly; the frame that a known call links to the start still wins.
+      {"UnknownCallTargetKeepsTheLinkedFrame", {}, l.fault, {},
+       {{1, l.retThroughRegister}, {0, l.retMiddle}}, {"Inner", "Middle", "ThroughRegister"}},
       {"CreatorShownLast", {l.retOuter, l.retMiddle}, l.fault, {}, {}, {"Inner", "Middle", "Outer", "StartsPing"},
        l.retStartsPing - 5},
       // A jump to an address without code: the start is lost, or kept as given.
