@@ -29,6 +29,8 @@ void HandlesConvertErrors(ExceptionHandlerArgs& args) {
 
 void ClaimsItCanContinue(ExceptionHandlerArgs& args) { *args.canContinue = true; }
 
+void PrintsTheReport(ExceptionHandlerArgs& args) { std::fputs(args.report->c_str(), stderr); }
+
 std::atomic<int> active{0};
 std::atomic<int> mostAtOnce{0};
 void SlowHandler(ExceptionHandlerArgs&) {
@@ -113,10 +115,10 @@ TEST_F(HandlingFlow, AHandlerCannotMakeAFatalErrorContinuable) {
 }
 
 // Reported (without a report box the report goes to standard error), then closed.
+// The report is made (an observer shows it on standard error), then the program ends:
+// the main thread's outermost handler cannot continue.
 TEST_F(HandlingFlow, AnExceptionLeavingTheMainThreadsOutermostHandlerEndsTheProgram) {
-  ReporterSettings settings = CurrentReporterSettings();
-  settings.ShowExceptionBox = true;
-  UseReporterSettings(settings);
+  AddExceptionHandler(&PrintsTheReport, SyncMode::HandlingThread, HandlerStage::Observer);
   EXPECT_EXIT(
       {
         RunMainGuarded([](void*) -> int { throw Exception("nobody caught it"); }, nullptr);
