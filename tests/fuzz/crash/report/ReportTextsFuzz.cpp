@@ -1,0 +1,20 @@
+// Random texts for every parser of the report's system texts. The first byte picks the
+// address asked about in the maps text, so lookups hit and miss.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "crash/report/SystemTexts.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  OsReleasePrettyName(text);
+  ParseCpuInfo(text);
+  MemInfoBytes(text, "MemAvailable");
+  PrivateNonImageBytes(text);
+  JoinCommandLine(CommandLineArguments(text));
+  MappingEnd(text, size > 0 ? uintptr_t(data[0]) << 12 : 0);
+  ThreadStateLetter(text);
+  SharedObjectVersion(text);
+  return 0;
+}
