@@ -7,4 +7,6 @@ brenvoll_test(ReportTest
     report/ReportHeaderTest.cpp
     report/ListsTest.cpp
     report/HeaderSourcesTest.cpp
-  DEPS brenvoll::crash)
+    report/ComposeReportTest.cpp
+    report/ThreadCaptureTest.cpp
+  DEPS brenvoll::crash Threads::Threads)

@@ -2,6 +2,7 @@
 # blocks and the composition of the whole report.
 set(report_dir ${CMAKE_CURRENT_LIST_DIR})
 list(APPEND crash_sources
+  ${report_dir}/ComposeReport.cpp
   ${report_dir}/DecimalSeparator_posix.cpp
   ${report_dir}/ExceptionText.cpp
   ${report_dir}/HardwareList.cpp
@@ -12,6 +13,7 @@ list(APPEND crash_sources
   ${report_dir}/ReportFormat.cpp
   ${report_dir}/ReportHeader.cpp
   ${report_dir}/SystemTexts.cpp
+  ${report_dir}/ThreadCapture_posix.cpp
 )
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBUDEV REQUIRED IMPORTED_TARGET libudev)
