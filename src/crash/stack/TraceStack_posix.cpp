@@ -1,0 +1,119 @@
+// TraceStack on our own process: modules from the dynamic linker, memory through the
+// guarded read with a snapshot of the readable ranges taken once per trace.
+#include <fcntl.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "crash/code/GuardedRead.h"
+#include "crash/maps/ElfImage.h"
+#include "crash/maps/MappedFile.h"
+#include "crash/maps/ModuleImage.h"
+#include "crash/stack/DynamicSymbols.h"
+#include "crash/stack/StackTracer.h"
+
+namespace {
+
+std::string ProgramPath() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  return length > 0 ? std::string(path, size_t(length)) : std::string();
+}
+
+int AddModule(dl_phdr_info* info, size_t, void* data) {
+  auto& modules = *static_cast<std::vector<TModuleEntry>*>(data);
+  TModuleEntry module;
+  module.mainModule = !info->dlpi_name || !*info->dlpi_name;
+  module.path = module.mainModule ? ProgramPath() : info->dlpi_name;
+  module.base = info->dlpi_addr;
+  module.headersRead = RangesFromProgramHeaders(info->dlpi_phdr, info->dlpi_phnum, info->dlpi_addr,
+                                                module.codeRange, module.dataRange);
+  if (module.path.empty() || !module.headersRead) return 0;
+  module.fileName = std::filesystem::path(module.path).filename().string();
+  modules.push_back(std::move(module));
+  return 0;
+}
+
+class LiveStackEnvironment : public TStackEnvironment {
+public:
+  LiveStackEnvironment() : snapshot_(ReadableRangesSnapshot()), memory_(&snapshot_) {}
+
+  const MemoryReader& Memory() const override { return memory_; }
+  bool Readable(uintptr_t address) const override { return snapshot_.IsReadable(address); }
+  std::vector<TModuleEntry> LoadedModules() const override {
+    std::vector<TModuleEntry> modules;
+    dl_iterate_phdr(AddModule, &modules);
+    return modules;
+  }
+  void LoadDetails(TModuleEntry& module) const override {
+    module.map = GetModuleMap(module.codeRange.start);
+    if (module.HasMap()) return;
+    TMappedFile file(module.path);
+    if (file.IsOpen()) module.exports = ReadDynamicExports(file.Bytes(), module.base);
+  }
+  TFunctionInfo Analyze(uintptr_t entry) const override { return AnalyzeFunction(entry, &snapshot_); }
+  bool ModuleCodeRange(uint64_t address, uint64_t& start, uint64_t& end) const override {
+    TModuleImage image;
+    if (!FindLoadedModule(uintptr_t(address), image)) return false;
+    start = image.codeRange.start, end = image.codeRange.end;
+    return true;
+  }
+
+private:
+  TReadableRanges snapshot_;
+  LiveMemoryReader memory_;
+};
+
+TTraceCaches& ProcessCaches() {
+  static TTraceCaches caches;
+  return caches;
+}
+
+}  // namespace
+
+uintptr_t StackMappingEnd(uintptr_t stackPointer) {
+  const int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  std::string text;
+  char chunk[8192];
+  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text.append(chunk, size_t(got));
+  }
+  close(fd);
+  for (size_t at = 0; at < text.size();) {
+    char* rest;
+    const uintptr_t start = std::strtoull(text.c_str() + at, &rest, 16);
+    const uintptr_t end = *rest == '-' ? std::strtoull(rest + 1, nullptr, 16) : 0;
+    if (start <= stackPointer && stackPointer < end) return end;
+    const size_t eol = text.find('\n', at);
+    at = eol == std::string::npos ? text.size() : eol + 1;
+  }
+  return 0;
+}
+
+__attribute__((noinline)) TStackTrace TraceStack(const TTraceInput& given) {
+  TTraceInput input = given;
+  if (!input.stackBegin && !input.stackEnd) {
+    input.stackBegin = uintptr_t(__builtin_frame_address(0));
+    input.stackEnd = StackMappingEnd(input.stackBegin);
+    if (!input.framePointer) input.framePointer = uintptr_t(__builtin_frame_address(0));
+  }
+  if (!input.startAddress && !input.startIsException)
+    input.startAddress = uintptr_t(__builtin_extract_return_addr(__builtin_return_address(0)));
+  TProgress progress(input.progress);
+  const LiveStackEnvironment environment;
+  TStackTracer tracer(environment, ProcessCaches(), input, progress);
+  return tracer.Run();
+}
+
+void ClearTraceCaches() {
+  ProcessCaches().modules.Clear();
+  ProcessCaches().functions.Clear();
+}
