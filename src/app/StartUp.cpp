@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/About.h"
-#include "app/AppDir.h"
+#include "base/AppDir.h"
 #include "app/Application.h"
 #include "app/FontWarmUp.h"
 #include "app/HelpViewer.h"

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 bool Exception::InheritsFrom(std::string_view className) const noexcept {
   for (const ExceptionClass* c = &Class(); c != nullptr; c = c->parent) {
     std::string_view name = c->name;
@@ -33,4 +35,11 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
     out += pattern[i];
   }
   return out;
+}
+
+EExternal::EExternal(int signal, int code, unsigned long address, const char* text) noexcept
+    : Exception(std::string()), signal_(signal), code_(code), address_(address) {
+  // strncpy is async-signal-safe in practice and allocates nothing.
+  std::strncpy(text_, text, sizeof text_ - 1);
+  text_[sizeof text_ - 1] = '\0';
 }

@@ -65,6 +65,54 @@ BRENVOLL_DECLARE_EXCEPTION(EWriteError, EStreamError);
 // A registry value that cannot be read as asked: "Invalid data type for '%s'".
 BRENVOLL_DECLARE_EXCEPTION(ERegistryException, Exception);
 
+// The reporter's own exception: carries a text that is no exception object (a run-time
+// error message) into the crash handling. It descends from no other class.
+class FbxException : public Exception {
+public:
+  using Exception::Exception;
+  static const ExceptionClass& StaticClass() noexcept {
+    static const ExceptionClass record{"FbxException", nullptr};
+    return record;
+  }
+  const ExceptionClass& Class() const noexcept override { return StaticClass(); }
+};
+
+// Memory ran out; what std::bad_alloc becomes in a report.
+BRENVOLL_DECLARE_EXCEPTION(EOutOfMemory, Exception);
+
+// A fault of the processor or the operating system (a signal), as an exception. Its text
+// lives in the object itself, so one can be made without allocating (in a signal
+// handler): what() gives it; Message() is empty.
+class EExternal : public Exception {
+public:
+  EExternal(int signal, int code, unsigned long address, const char* text) noexcept;
+  const char* what() const noexcept override { return text_; }
+  int Signal() const noexcept { return signal_; }
+  int Code() const noexcept { return code_; }
+  unsigned long Address() const noexcept { return address_; }  // the faulting data address
+
+  static const ExceptionClass& StaticClass() noexcept {
+    static const ExceptionClass record{"EExternal", &Exception::StaticClass()};
+    return record;
+  }
+  const ExceptionClass& Class() const noexcept override { return StaticClass(); }
+
+private:
+  int signal_;
+  int code_;
+  unsigned long address_;
+  char text_[128];
+};
+
+BRENVOLL_DECLARE_EXCEPTION(EAccessViolation, EExternal);  // SIGSEGV
+BRENVOLL_DECLARE_EXCEPTION(EStackOverflow, EExternal);    // SIGSEGV in a stack's guard
+BRENVOLL_DECLARE_EXCEPTION(EIntError, EExternal);
+BRENVOLL_DECLARE_EXCEPTION(EDivByZero, EIntError);        // SIGFPE, integer division
+BRENVOLL_DECLARE_EXCEPTION(EMathError, EExternal);
+BRENVOLL_DECLARE_EXCEPTION(EZeroDivide, EMathError);      // SIGFPE, floating-point division
+BRENVOLL_DECLARE_EXCEPTION(EPrivilege, EExternal);        // SIGILL
+BRENVOLL_DECLARE_EXCEPTION(EExternalException, EExternal);  // SIGBUS, SIGABRT, the rest
+
 // Puts the arguments, in order, where the pattern has %s ("%%" gives one "%").
 // Missing arguments leave the rest of the pattern's %s in place.
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> args);
