@@ -67,7 +67,7 @@ std::string InternalErrorText(const std::string& routine, const TReportSources& 
 
 std::string ThreadStackSection(pid_t thread, bool exceptionThread, const TReportRequest& request,
                                const TReportOptions& options, const TReportSources& sources) {
-  const TThreadTitleInfo title = sources.threadTitle(thread, exceptionThread);
+  const ThreadTitleInfo title = sources.threadTitle(thread, exceptionThread);
   if (title.title.empty()) return {};
   try {
     std::string block = MarkedTitleLine(title.title, sources.threadMarks(thread));

@@ -15,6 +15,7 @@
 
 #include "crash/report/ExceptionText.h"
 #include "crash/report/ReportHeader.h"
+#include "crash/threads/ThreadRegistry.h"
 
 struct TReportRequest {
   bool frozen = false;
@@ -35,12 +36,6 @@ struct TReportOptions {
   std::string textFrozen;
   // A thread's stack that takes longer is cut with an internal-error line.
   std::chrono::milliseconds stackTimeLimit{5000};
-};
-
-struct TThreadTitleInfo {
-  std::string title;  // empty: the thread is hidden
-  uintptr_t creatorAddress = 0;
-  pid_t creatorThread = 0;
 };
 
 struct TThreadRegisters {
@@ -72,7 +67,7 @@ struct TReportSources {
   std::function<std::vector<pid_t>()> listThreads;  // in the system's order
   pid_t mainThread = 0;
   std::vector<pid_t> unlistedThreads;  // the freeze watcher and the handling thread
-  std::function<TThreadTitleInfo(pid_t thread, bool forceShow)> threadTitle;
+  std::function<ThreadTitleInfo(pid_t thread, bool forceShow)> threadTitle;
   // Runs use with the thread's registers while the thread stands still; false when the
   // thread did not answer in time (use is not called then).
   std::function<bool(pid_t thread, const std::function<void(const TThreadRegisters&)>& use)> withStoppedThread;

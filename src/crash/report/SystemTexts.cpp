@@ -172,18 +172,6 @@ std::string JoinCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
-uintptr_t MappingEnd(std::string_view maps, uintptr_t address) {
-  TextLines lines(maps);
-  std::string_view line;
-  TMappingLine mapping;
-  while (lines.Next(line)) {
-    if (ParseMappingLine(line, mapping) && mapping.start <= address && address < mapping.end) {
-      return mapping.end;
-    }
-  }
-  return 0;
-}
-
 char ThreadStateLetter(std::string_view stat) {
   // The name in brackets may itself hold ")" and blanks: the state follows the last ")".
   const size_t close = stat.rfind(')');

@@ -29,9 +29,6 @@ std::vector<std::string> CommandLineArguments(std::string_view cmdline);
 // The arguments joined by blanks, those with blanks or quotes (or empty) in double quotes.
 std::string JoinCommandLine(const std::vector<std::string>& arguments);
 
-// The end of the mapping in /proc/self/maps that holds address; 0 when none does.
-uintptr_t MappingEnd(std::string_view maps, uintptr_t address);
-
 // The state letter of /proc/<pid>/task/<tid>/stat ('T' stopped, 't' traced); 0 when
 // the text has none.
 char ThreadStateLetter(std::string_view stat);

@@ -14,6 +14,7 @@
 
 #include "base/FileBytes.h"
 #include "crash/report/SystemTexts.h"
+#include "crash/threads/ThreadRegistry.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ struct TCaptureSlot {
 };
 TCaptureSlot slot;
 std::mutex captureLock;
-
-pid_t CurrentThreadId() { return pid_t(syscall(SYS_gettid)); }
 
 void FutexWait(std::atomic<int>& word, int expected, const struct timespec* timeout) {
   syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAIT_PRIVATE, expected, timeout, nullptr, 0);

@@ -28,7 +28,7 @@ protected:
     sources_.mainThread = kMain;
     sources_.unlistedThreads = {kHandler};
     sources_.threadTitle = [this](pid_t thread, bool force) {
-      TThreadTitleInfo info = titles_.at(thread);
+      ThreadTitleInfo info = titles_.at(thread);
       if (info.title == "-") info.title = force ? "thread $" + std::to_string(thread) : "";
       return info;
     };
@@ -65,7 +65,7 @@ protected:
 
   std::string Compose() { return ComposeReport(request_, options_, sources_); }
 
-  std::map<pid_t, TThreadTitleInfo> titles_;
+  std::map<pid_t, ThreadTitleInfo> titles_;
   TReportSources sources_;
   TReportOptions options_;
   TReportRequest request_;

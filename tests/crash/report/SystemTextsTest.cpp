@@ -93,17 +93,6 @@ TEST(CommandLineTest, ZeroSeparatedArgumentsAndTheirJoinedForm) {
   EXPECT_TRUE(CommandLineArguments("").empty());
 }
 
-TEST(MapsTest, EndOfTheMappingHoldingAnAddress) {
-  const auto maps =
-      "00400000-00401000 r-xp 00000000 08:01 1 /bin/x\n"
-      "7ffc0000f000-7ffc00030000 rw-p 00000000 00:00 0                          [stack]\n"
-      "garbage line\n"sv;
-  EXPECT_EQ(MappingEnd(maps, 0x7ffc00020000), 0x7ffc00030000u);
-  EXPECT_EQ(MappingEnd(maps, 0x7ffc0000f000), 0x7ffc00030000u);
-  EXPECT_EQ(MappingEnd(maps, 0x7ffc00030000), 0u);  // the end itself lies outside
-  EXPECT_EQ(MappingEnd(maps, 0x500000), 0u);
-}
-
 TEST(ThreadStatTest, StateFollowsTheLastBracket) {
   EXPECT_EQ(ThreadStateLetter("1234 (prog) S 1 1234"), 'S');
   EXPECT_EQ(ThreadStateLetter("1234 (a) b) T 1 1234"), 'T');

@@ -2,19 +2,17 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <thread>
 
 #include "crash/report/ThreadCapture.h"
+#include "crash/threads/ThreadRegistry.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-pid_t CurrentThreadId() { return pid_t(syscall(SYS_gettid)); }
 
 // A thread that counts until told to stop; optionally with the capture signal blocked
 // at first, and with a nice value of its own.

@@ -1,5 +1,4 @@
-// Random texts for every parser of the report's system texts. The first byte picks the
-// address asked about in the maps text, so lookups hit and miss.
+// Random texts for every parser of the report's system texts.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -13,7 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemInfoBytes(text, "MemAvailable");
   PrivateNonImageBytes(text);
   JoinCommandLine(CommandLineArguments(text));
-  MappingEnd(text, size > 0 ? uintptr_t(data[0]) << 12 : 0);
   ThreadStateLetter(text);
   SharedObjectVersion(text);
   return 0;
