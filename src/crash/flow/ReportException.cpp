@@ -11,7 +11,7 @@
 #include "crash/flow/HandlingThread.h"
 #include "crash/flow/ReportFile.h"
 #include "crash/flow/ReporterSettings.h"
-#include "crash/flow/StandInReport.h"
+#include "crash/report/ProcessReport.h"
 #include "crash/threads/ThreadHold.h"
 #include "crash/threads/ThreadRegistry.h"
 
@@ -108,7 +108,7 @@ void ProcessExceptionRequest(ExceptionRequest& request) {
   params.canContinue = request.canContinue;
   RunStage(HandlerStage::BeforeReport, params, canContinueOnEntry);
   if (!params.handled) {
-    params.report = ComposeStandInReport(request);
+    params.report = ComposeProcessReport(request, settings);
     RunStage(HandlerStage::AfterReport, params, canContinueOnEntry);
     if (!params.handled) RunStage(HandlerStage::Observer, params, canContinueOnEntry);
   }

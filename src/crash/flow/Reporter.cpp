@@ -7,6 +7,8 @@
 #include "crash/flow/HandlingThread.h"
 #include "crash/flow/ReporterSettings.h"
 #include "crash/flow/RuntimeErrors.h"
+#include "crash/report/ProcessReport.h"
+#include "crash/report/TraceProcess.h"
 #include "crash/threads/ThreadHold.h"
 #include "crash/threads/ThreadInterception.h"
 #include "crash/threads/ThreadRegistry.h"
@@ -30,6 +32,8 @@ bool InstallReporter() {
     InstallFaultSignals();
   }
   if (settings.ReporterEnabled) {
+    InstallTraceRequests();
+    PrepareProcessReport();
     StartHandlingThread();
     SetThreadStartGuard(GuardedThreadStart);
     InstallThreadInterception();
@@ -47,6 +51,7 @@ void RemoveReporter() {
   }
   RemoveThreadInterception();
   SetThreadStartGuard(nullptr);
+  RemoveTraceRequests();
   StopHandlingThread();
   CloseThreadRegistry();
   ReleaseThreads();

@@ -12,7 +12,8 @@ struct THardwareDevice {
   std::string driverVersion;  // the version of a loadable driver module; empty otherwise
 };
 
-// The present, non-virtual devices of the machine; empty where udev cannot enumerate.
+// The present, non-virtual devices of the machine that have a model or product name;
+// empty where udev cannot enumerate. Takes tens of milliseconds.
 std::vector<THardwareDevice> ScanHardware();
 
 // "hardware:", then per class "+ class" and per device "  - name" with " (driver

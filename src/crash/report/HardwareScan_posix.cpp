@@ -19,10 +19,11 @@ std::string FirstOf(udev_device* device, std::initializer_list<const char*> prop
   return {};
 }
 
+// The model or product name; empty for the kernel's own bookkeeping devices (memory
+// blocks, clock sources, ...), which have none and are left out.
 std::string DeviceName(udev_device* device) {
   std::string name = FirstOf(device, {"ID_MODEL_FROM_DATABASE", "ID_MODEL"});
   if (name.empty()) name = std::string(TrimmedText(Text(udev_device_get_sysattr_value(device, "product"))));
-  if (name.empty()) name = Text(udev_device_get_sysname(device));
   return name;
 }
 
@@ -56,8 +57,9 @@ std::vector<THardwareDevice> ScanHardware() {
     if (!device) continue;
     std::string className = FirstOf(device.get(), {"ID_PCI_CLASS_FROM_DATABASE"});
     if (className.empty()) className = Text(udev_device_get_subsystem(device.get()));
-    if (className.empty()) continue;
-    devices.push_back({std::move(className), DeviceName(device.get()), DriverVersion(device.get())});
+    std::string name = DeviceName(device.get());
+    if (className.empty() || name.empty()) continue;
+    devices.push_back({std::move(className), std::move(name), DriverVersion(device.get())});
   }
   return devices;
 }

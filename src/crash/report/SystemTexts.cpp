@@ -172,6 +172,21 @@ std::string JoinCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
+bool SignalCaught(std::string_view status, int signal) {
+  TextLines lines(status);
+  std::string_view line, value;
+  while (lines.Next(line)) {
+    if (!KeyValue(line, "SigCgt", value)) continue;
+    // Sixteen hex digits per 64 signals; signal n is bit n - 1 counted from the right.
+    const size_t digit = size_t(signal - 1) / 4;
+    if (signal < 1 || digit >= value.size()) return false;
+    uintptr_t nibble = 0;
+    if (!ParseHex(value.substr(value.size() - 1 - digit, 1), nibble)) return false;
+    return (nibble >> ((signal - 1) % 4)) & 1;
+  }
+  return false;
+}
+
 char ThreadStateLetter(std::string_view stat) {
   // The name in brackets may itself hold ")" and blanks: the state follows the last ")".
   const size_t close = stat.rfind(')');

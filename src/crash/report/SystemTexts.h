@@ -29,6 +29,9 @@ std::vector<std::string> CommandLineArguments(std::string_view cmdline);
 // The arguments joined by blanks, those with blanks or quotes (or empty) in double quotes.
 std::string JoinCommandLine(const std::vector<std::string>& arguments);
 
+// Whether the "SigCgt" mask of /proc/<pid>/status has a handler for signal.
+bool SignalCaught(std::string_view status, int signal);
+
 // The state letter of /proc/<pid>/task/<tid>/stat ('T' stopped, 't' traced); 0 when
 // the text has none.
 char ThreadStateLetter(std::string_view stat);

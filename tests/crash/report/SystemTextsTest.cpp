@@ -93,6 +93,19 @@ TEST(CommandLineTest, ZeroSeparatedArgumentsAndTheirJoinedForm) {
   EXPECT_TRUE(CommandLineArguments("").empty());
 }
 
+TEST(SignalCaughtTest, BitOfTheSignalInTheCaughtMask) {
+  const auto status = "Name:\tprog\nSigBlk:\tffffffffffffffff\nSigCgt:\t0000000400000201\n"sv;
+  EXPECT_TRUE(SignalCaught(status, 1));
+  EXPECT_TRUE(SignalCaught(status, 10));
+  EXPECT_TRUE(SignalCaught(status, 35));
+  EXPECT_FALSE(SignalCaught(status, 2));
+  EXPECT_FALSE(SignalCaught(status, 36));
+  EXPECT_FALSE(SignalCaught(status, 65));
+  EXPECT_FALSE(SignalCaught(status, 0));
+  EXPECT_FALSE(SignalCaught("SigCgt:\tzz\n", 1));
+  EXPECT_FALSE(SignalCaught("SigBlk:\t1\n", 1));
+}
+
 TEST(ThreadStatTest, StateFollowsTheLastBracket) {
   EXPECT_EQ(ThreadStateLetter("1234 (prog) S 1 1234"), 'S');
   EXPECT_EQ(ThreadStateLetter("1234 (a) b) T 1 1234"), 'T');

@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PrivateNonImageBytes(text);
   JoinCommandLine(CommandLineArguments(text));
   ThreadStateLetter(text);
+  SignalCaught(text, size > 0 ? data[0] % 70 : 1);
   SharedObjectVersion(text);
   return 0;
 }
