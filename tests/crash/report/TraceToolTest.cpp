@@ -133,17 +133,37 @@ TEST(TraceToolTest, ProcessThatDoesNotAnswerIsLeftAlone) {
   EXPECT_NE(output.find("does not answer trace requests"), std::string::npos) << output;
 }
 
-TEST(CrashReportTest, SegvReportShowsTheFaultingChain) {
+struct CrashCase {
+  const char* fault;
+  const char* classLine;
+  const char* innermostFrame;  // the fault's own frame: the raise point of an exception
+};
+
+class CrashReportTest : public testing::TestWithParam<CrashCase> {};
+
+// The whole report of a fault on the main thread: the header, the exception thread's
+// block with the chain from the fault out to the outermost handler, every other thread,
+// the modules.
+TEST_P(CrashReportTest, ReportShowsTheFaultingChainAndEveryThread) {
   TempDir folder;
   const std::string reportFile = folder.File("report.txt");
-  Target target({"segv", "--set", "ShowExceptionBox=0", "--set", "SaveWithoutAsking=1", "--set",
-                 "ReportFileName=" + reportFile});
+  Target target({GetParam().fault, "--set", "ShowExceptionBox=0", "--set", "SaveWithoutAsking=1", "--set",
+                 "ReportFileName=" + reportFile, "--set", "ReportModules=1", "--set", "ReportAllThreads=1"});
   ASSERT_EQ(target.Line(), "ready\n");
   const int status = target.Wait(20);
   ASSERT_NE(status, -1) << "the program hung";
   const std::string report = TempDir::Read(reportFile);
-  ExpectInOrder(report, {"date/time         : ", "\r\nexception class   : ", "\r\n\r\nmain thread ($",
-                         "):\r\n", "ReportTargetLevel3", "ReportTargetLevel2", "ReportTargetLevel1"});
+  ExpectInOrder(report, {"date/time         : ", "\r\nFaultbox version  : 2.7g\r\n", GetParam().classLine,
+                         "\r\n\r\nmain thread ($", "):\r\n", GetParam().innermostFrame,
+                         "ReportTargetLevel2", "ReportTargetLevel1", "RunMainGuarded",
+                         "\r\n\r\nreport worker ($", ">> created by main thread ($",
+                         "\r\n\r\nmodules:\r\n", "\r\n\r\nhardware:"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, CrashReportTest, testing::Values(
+    CrashCase{"segv", "exception class   : EAccessViolation\r\n", "ReportTargetLevel3()\r\n"},
+    CrashCase{"throw", "exception class   : EConvertError\r\nexception message : test message.",
+              "ReportTargetLevel3() [clone .cold]\r\n"}),
+    [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.fault); });
 
 }  // namespace
