@@ -91,20 +91,22 @@ bool TStackTracer::TryStackValue(uintptr_t slot, bool hasSlot, uintptr_t value, 
   }
   TStackItem item;
   item.value = value;
+  item.probe = probe;
   item.module = module;
   item.certain = forced || chainFlag || onChain;
   item.alwaysShown = forced && !creatorItem;
   TConfirmedCall call;
   int function = kNone;
+  bool unchecked = false;
   if (!readable) {
     // A jump to a bad address: the start stays as given, as a function of no length.
     function = caches_.functions.Analyze(shown, "", module, true, false, env_, caches_.modules);
     call = {shown, 0, false, value};
   } else {
-    function = FunctionOfValue(item, probe, forced, shown, call);
+    function = FunctionOfValue(item, probe, forced, shown, call, unchecked);
     if (forced) call = {shown, 0, false, value};
   }
-  if (function == kNone && !item.certain) return false;
+  if (function == kNone && !item.certain && !unchecked) return false;
   if (call.callAddress)
     item.down.links.push_back({kNone, call.callAddress, call.direct, call.target, function});
   items_.push_back(std::move(item));
@@ -112,9 +114,10 @@ bool TStackTracer::TryStackValue(uintptr_t slot, bool hasSlot, uintptr_t value, 
 }
 
 // The function holding the call that returns to item.value (for a forced item: holding
-// the instruction at shown), confirmed by its analysis; kNone when none confirms.
+// the instruction at shown), confirmed by its analysis; kNone when none confirms (unchecked:
+// none could be asked).
 int TStackTracer::FunctionOfValue(const TStackItem& item, uintptr_t probe, bool forced, uintptr_t shown,
-                                  TConfirmedCall& call) {
+                                  TConfirmedCall& call, bool& unchecked) {
   if (item.module == kNone) return kNone;
   TFunctionCache& functions = caches_.functions;
   const TModuleEntry& module = caches_.modules.Detailed(item.module, env_);
@@ -143,9 +146,15 @@ int TStackTracer::FunctionOfValue(const TStackItem& item, uintptr_t probe, bool 
     return kNone;
   }
   if (module.mainModule) return kNone;
+  // Without a map only the exported functions are known: code outside them cannot be
+  // checked here and is left to the later stages.
   const TExportSymbol* symbol = ExportAtOrBelow(module.exports, probe);
-  if (!symbol) return kNone;
-  const int function = functions.Analyze(symbol->address, symbol->name, item.module, false, false, env_, caches_.modules);
-  if (function == kNone || !functions[function].Contains(probe)) return kNone;
+  const int function = symbol ? functions.Analyze(symbol->address, symbol->name, item.module, false, false,
+                                                  env_, caches_.modules)
+                              : kNone;
+  if (function == kNone || !functions[function].Contains(probe)) {
+    unchecked = true;
+    return kNone;
+  }
   return confirmed(function) ? function : kNone;
 }

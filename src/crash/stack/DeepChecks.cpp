@@ -91,11 +91,18 @@ void TStackTracer::LinkTowardTarget(int index, uintptr_t target, bool approved, 
     TStackItem& inner = items_[size_t(j)];
     TConfirmedCall call;
     int confirmedIn = kNone;
-    for (int function : targets)
-      if (FunctionValid(function) && functions.ConfirmCallSite(function, inner.value, false, env_.Memory(), call)) {
+    for (int function : targets) {
+      if (!FunctionValid(function)) continue;
+      // Where the thread stopped is no return address: it belongs to the call when the
+      // called function holds it.
+      const bool holds = inner.alwaysShown ? functions[function].Contains(inner.probe)
+                                           : functions.ConfirmCallSite(function, inner.value, false, env_.Memory(), call);
+      if (holds) {
+        if (inner.alwaysShown) call = {inner.probe, 0, false, inner.value};
         confirmedIn = function;
         break;
       }
+    }
     if (confirmedIn != kNone || undetermined) {
       bool leftOut = false;
       if (!fromApproved && confirmedIn != kNone)

@@ -36,8 +36,12 @@ bool MayBeCodeAddress(uintptr_t value, uintptr_t begin, uintptr_t end) {
 
 }  // namespace
 
-size_t CaptureStackItems(uintptr_t stackBegin, uintptr_t stackEnd, uintptr_t framePointer,
-                         TRecordedItem* items, size_t capacity) {
+__attribute__((noinline)) size_t CaptureStackItems(uintptr_t stackBegin, uintptr_t stackEnd,
+                                                   uintptr_t framePointer, TRecordedItem* items,
+                                                   size_t capacity) {
+  // From our own frame, whose return address is the first one of the caller.
+  if (!stackBegin) stackBegin = uintptr_t(__builtin_frame_address(0));
+  if (!framePointer) framePointer = uintptr_t(__builtin_frame_address(0));
   stackBegin = (stackBegin + 7) & ~uintptr_t(7);
   stackEnd &= ~uintptr_t(7);
   if (stackBegin >= stackEnd || capacity == 0) return 0;

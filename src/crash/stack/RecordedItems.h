@@ -24,9 +24,11 @@ bool EndsWithCallInstruction(const uint8_t (&bytes)[8]);
 bool FollowsCallInstruction(uintptr_t returnAddress);
 
 // Records the stack [stackBegin, stackEnd) of the calling thread into items (room for
-// capacity entries): every slot from the top down whose value follows a call instruction,
-// flagged when it is a return-address slot of the frame-pointer chain that starts at
-// framePointer (0: none); the slot below a chain entry (its saved frame pointer) is skipped.
+// capacity entries). stackBegin 0: from the caller's return address on; framePointer 0: the
+// chain from here. In a signal handler, pass the interrupted stack and frame pointers of
+// the context; stackEnd must be known beforehand (StackMappingEnd is not signal-safe).
+// Every slot from the top down whose value follows a call instruction is recorded,
+// flagged when it is a return-address slot of the frame-pointer chain; the slot below a chain entry (its saved frame pointer) is skipped.
 // Stops when items is full. Returns the number of entries written, outermost frame first.
 // Async-signal-safe.
 size_t CaptureStackItems(uintptr_t stackBegin, uintptr_t stackEnd, uintptr_t framePointer,

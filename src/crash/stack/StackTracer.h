@@ -27,6 +27,7 @@ struct TLinkList {
 
 struct TStackItem {
   uintptr_t value = 0;
+  uintptr_t probe = 0;  // the code the item stands for: value - 1, or a forced address itself
   bool certain = false;
   bool alwaysShown = false;
   int module = kNone;
@@ -68,7 +69,7 @@ private:
   void ScanStack();
   bool TryStackValue(uintptr_t slot, bool hasSlot, uintptr_t value, bool forced, bool chainFlag);
   int FunctionOfValue(const TStackItem& item, uintptr_t probe, bool forced, uintptr_t shown,
-                      TConfirmedCall& call);
+                      TConfirmedCall& call, bool& unchecked);
   // Recursion.cpp
   void RemoveRecursiveStackAreas();  // with the links of the removed items
   void RemoveRecursiveAreasAgain();  // after the chain selection: only hidden
