@@ -4,7 +4,15 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <cxxabi.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "crash/qtbridge/HoldPointHook.h"
 #include "crash/qtbridge/MainThreadCalls.h"
@@ -17,10 +25,27 @@ namespace {
 // A pending start-up routine cannot be taken back from Qt; it checks this instead.
 std::atomic<bool> g_installed{false};
 
+// The class of the object itself: a thread class without Q_OBJECT would answer its
+// base's name through its meta-object.
+const char* ClassNameOf(const QThread& thread) {
+  static std::mutex lock;
+  static std::unordered_map<std::type_index, std::string> names;  // nodes stay put
+  const std::type_index type = typeid(thread);
+  const std::lock_guard guard(lock);
+  auto [at, added] = names.try_emplace(type);
+  if (added) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    at->second = status == 0 ? name : thread.metaObject()->className();
+    std::free(name);
+  }
+  return at->second.c_str();
+}
+
 const char* ThreadObjectStarting(void* object) {
   auto* thread = static_cast<QThread*>(object);
   WrapRunOf(thread);
-  return thread->metaObject()->className();
+  return ClassNameOf(*thread);
 }
 
 // Any event makes the main thread's dispatcher start a new pass, and so pass its hold point.

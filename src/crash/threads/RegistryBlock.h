@@ -41,8 +41,14 @@ void LockRegistryMutex(pthread_mutex_t& mutex);
 // The same, waiting at most timeoutMs; false when the mutex could not be had.
 bool LockRegistryMutexFor(pthread_mutex_t& mutex, int timeoutMs);
 
+void UnlockRegistryMutex(pthread_mutex_t& mutex);
+
 // True when threadId is a thread of this process that has not ended.
 bool ThreadIsAlive(pid_t threadId);
+pid_t ProcessId();
+
+// Runs child in the child of every later fork, before fork returns there.
+void OnForkInChild(void (*child)());
 
 // Shows a registry failure and ends the process with exit code 0.
 [[noreturn]] void RegistryFailure(const char* text);

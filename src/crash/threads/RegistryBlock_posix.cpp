@@ -1,5 +1,7 @@
 #include "crash/threads/RegistryBlock.h"
+#include "crash/threads/ThreadRegistry.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -13,18 +15,44 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
+
+std::atomic<RegistryFailureBox> g_failureBox{nullptr};
 
 constexpr const char* kInternalError = "internal error";
 constexpr const char* kNoView =
     "internal error: the thread registry could not be set up.\n"
     "Please notify the makers of Faultbox.";
 
+constexpr std::string_view kNamePrefix = "FaultboxThreadNameBuf$";
+
 std::string BlockName() {
   char name[64];
-  std::snprintf(name, sizeof name, "/FaultboxThreadNameBuf$%x", static_cast<unsigned>(getpid()));
+  std::snprintf(name, sizeof name, "/%s%x", kNamePrefix.data(), static_cast<unsigned>(getpid()));
   return name;
+}
+
+// A process that ended without closing its registry (killed, or closed at once after a
+// crash) left its block's name behind; the next process of the same user removes it.
+void RemoveBlocksOfEndedProcesses() {
+  DIR* folder = opendir("/dev/shm");
+  if (!folder) return;
+  while (const dirent* item = readdir(folder)) {
+    const std::string_view name = item->d_name;
+    if (!name.starts_with(kNamePrefix)) continue;
+    char* end = nullptr;
+    const unsigned long process = std::strtoul(item->d_name + kNamePrefix.size(), &end, 16);
+    struct stat status {};
+    if (*end != '\0' || process == 0 || static_cast<pid_t>(process) == getpid() ||
+        kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH ||
+        fstatat(dirfd(folder), item->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || status.st_uid != geteuid()) {
+      continue;
+    }
+    shm_unlink(("/" + std::string(name)).c_str());
+  }
+  closedir(folder);
 }
 
 // Field 22 of /proc/self/stat: when the process started, in clock ticks since boot.
@@ -65,6 +93,7 @@ TRegistryBlock* MapRegistryBlock(bool& created) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
+      RemoveBlocksOfEndedProcesses();
       if (ftruncate(fd, sizeof(TRegistryBlock)) != 0) {
         close(fd);
         shm_unlink(name.c_str());
@@ -129,7 +158,24 @@ bool LockRegistryMutexFor(pthread_mutex_t& mutex, int timeoutMs) {
   return result == 0 || result == EOWNERDEAD;
 }
 
+void UnlockRegistryMutex(pthread_mutex_t& mutex) { pthread_mutex_unlock(&mutex); }
+
 bool ThreadIsAlive(pid_t threadId) {
   if (threadId <= 0) return false;
   return syscall(SYS_tgkill, getpid(), threadId, 0) == 0 || errno == EPERM;
+}
+
+pid_t ProcessId() { return getpid(); }
+
+void OnForkInChild(void (*child)()) { pthread_atfork(nullptr, nullptr, child); }
+
+void SetRegistryFailureBox(RegistryFailureBox box) { g_failureBox.store(box); }
+
+void RegistryFailure(const char* text) {
+  if (RegistryFailureBox box = g_failureBox.load()) {
+    box("Faultbox", text);
+  } else {
+    std::fprintf(stderr, "Faultbox: %s\n", text);
+  }
+  _exit(0);
 }

@@ -27,8 +27,8 @@ THoldState& State() {
   return state;
 }
 
-// Until the first HoldThreads the hold point costs one atomic load.
-std::atomic<bool> g_holdUsed{false};
+// From HoldThreads to ReleaseThreads; otherwise the hold point costs one atomic load.
+std::atomic<bool> g_holding{false};
 std::atomic<MainThreadWakeUp> g_wakeUp{nullptr};
 
 void WakeMainThread() {
@@ -52,7 +52,7 @@ void HoldThreads() {
     state.held.clear();
     state.mainGateOpen = false;
     state.otherGateOpen = false;
-    g_holdUsed.store(true);
+    g_holding.store(true);
   }
   const pid_t self = CurrentThreadId();
   const pid_t main = MainThreadId();
@@ -71,13 +71,14 @@ void ReleaseThreads() {
     state.held.clear();
     state.mainGateOpen = true;
     state.otherGateOpen = true;
+    g_holding.store(false);
   }
   state.gateOpened.notify_all();
   WakeMainThread();
 }
 
 bool ReleaseMainThreadForNow() {
-  if (!g_holdUsed.load()) return false;
+  if (!g_holding.load()) return false;
   THoldState& state = State();
   {
     const std::lock_guard guard(state.lock);
@@ -89,7 +90,7 @@ bool ReleaseMainThreadForNow() {
 }
 
 void HoldMainThreadAgain() {
-  if (!g_holdUsed.load()) return;
+  if (!g_holding.load()) return;
   {
     THoldState& state = State();
     const std::lock_guard guard(state.lock);
@@ -99,7 +100,7 @@ void HoldMainThreadAgain() {
 }
 
 void HoldPoint() {
-  if (!g_holdUsed.load()) return;
+  if (!g_holding.load()) return;
   const int savedErrno = errno;
   THoldState& state = State();
   const pid_t self = CurrentThreadId();

@@ -20,10 +20,10 @@ void SetMainThreadWakeUp(MainThreadWakeUp wakeUp);
 void HoldThreads();
 // Opens both gates: every held thread goes on.
 void ReleaseThreads();
-// Opens the main gate when it is closed; true when it did (the caller then closes it
-// again with HoldMainThreadAgain).
+// While threads are held: opens the main gate when it is closed; true when it did (the
+// caller then closes it again with HoldMainThreadAgain).
 bool ReleaseMainThreadForNow();
-// Closes the main gate (when holding was ever used) and wakes the main thread.
+// While threads are held: closes the main gate and wakes the main thread.
 void HoldMainThreadAgain();
 
 // Where threads stop: the main thread while its gate is closed, another thread while it

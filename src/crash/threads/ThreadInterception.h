@@ -26,7 +26,9 @@ void RemoveThreadInterception();
 // Runs a thread's start routine and returns its result. The reporter's guard catches what
 // escapes the routine and returns all bits set ((void*)-1) when it ended by a fault.
 // Guards nest: a Qt thread object's run() is guarded again inside its start routine, and
-// a fault must end at the innermost guard of the thread.
+// a fault must end at the innermost guard of the thread. A guard lets the unwinding by
+// which the C library ends a thread (pthread_exit, cancellation: abi::__forced_unwind)
+// pass on.
 using ThreadStartGuard = void* (*)(void* (*start)(void*), void* arg);
 // Null: routines run unguarded.
 void SetThreadStartGuard(ThreadStartGuard guard);

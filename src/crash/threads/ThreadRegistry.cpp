@@ -1,18 +1,16 @@
 #include "crash/threads/ThreadRegistry.h"
 
-#include <sched.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "crash/threads/RegistryBlock.h"
 
 namespace {
 
-std::atomic<RegistryFailureBox> g_failureBox{nullptr};
 std::atomic<TRegistryBlock*> g_block{nullptr};
 // Calls that are using g_block; closing waits for them before unmapping.
 std::atomic<int> g_users{0};
@@ -79,25 +77,24 @@ std::string HexId(pid_t threadId) {
   return text;
 }
 
-}  // namespace
-
-void SetRegistryFailureBox(RegistryFailureBox box) { g_failureBox.store(box); }
-
-void RegistryFailure(const char* text) {
-  if (RegistryFailureBox box = g_failureBox.load()) {
-    box("Faultbox", text);
-  } else {
-    std::fprintf(stderr, "Faultbox: %s\n", text);
-  }
-  _exit(0);
+// A forked child is another process: the block it inherited is its parent's, shared,
+// and stays so. The child goes on without a registry.
+void LeaveParentsBlock() {
+  if (TRegistryBlock* block = g_block.exchange(nullptr)) UnmapRegistryBlock(block, false);
+  g_users.store(0);
+  g_mainThread.store(0);
 }
+
+}  // namespace
 
 void OpenThreadRegistry() {
   if (g_block.load()) return;
+  static std::once_flag forkHandler;
+  std::call_once(forkHandler, [] { OnForkInChild(&LeaveParentsBlock); });
   bool created = false;
   TRegistryBlock* block = MapRegistryBlock(created);
   const std::vector<pid_t> threads = ListProcessThreads();
-  g_mainThread.store(threads.empty() ? getpid() : threads.front());
+  g_mainThread.store(threads.empty() ? ProcessId() : threads.front());
   g_block.store(block);
   if (created) SetThreadEntry(g_mainThread.load(), "main thread");
 }
@@ -105,12 +102,12 @@ void OpenThreadRegistry() {
 void CloseThreadRegistry() {
   TRegistryBlock* block = g_block.exchange(nullptr);
   if (!block) return;
-  while (g_users.load() != 0) sched_yield();
+  while (g_users.load() != 0) std::this_thread::yield();
   const bool last = block->references.fetch_sub(1) == 1;
   if (last) {
     LockRegistryMutex(block->listMutex);
     FreeAllEntries(*block);
-    pthread_mutex_unlock(&block->listMutex);
+    UnlockRegistryMutex(block->listMutex);
   }
   UnmapRegistryBlock(block, last);
 }
@@ -138,7 +135,7 @@ void SetThreadEntry(pid_t threadId, std::string_view name, pid_t creatorThread,
   }
   if (old) FreeEntry(old);
   RemoveEndedThreads(*block);
-  pthread_mutex_unlock(&block->listMutex);
+  UnlockRegistryMutex(block->listMutex);
 }
 
 ThreadTitleInfo ThreadTitle(pid_t threadId, bool forceShow) {
@@ -156,7 +153,7 @@ ThreadTitleInfo ThreadTitle(pid_t threadId, bool forceShow) {
     info.creatorAddress = entry->creatorAddress;
     info.creatorThread = entry->creatorThread;
   }
-  pthread_mutex_unlock(&block->listMutex);
+  UnlockRegistryMutex(block->listMutex);
   if (name == "-" && !forceShow) return ThreadTitleInfo{};
   if (!name.empty() && name != "-") {
     info.title = name + " (" + hexId + ")";
@@ -169,5 +166,5 @@ ThreadTitleInfo ThreadTitle(pid_t threadId, bool forceShow) {
 
 pid_t MainThreadId() {
   const pid_t main = g_mainThread.load();
-  return main != 0 ? main : getpid();
+  return main != 0 ? main : ProcessId();
 }

@@ -24,7 +24,8 @@ using RegistryFailureBox = void (*)(const char* caption, const char* text);
 void SetRegistryFailureBox(RegistryFailureBox box);
 
 // Opens the process's block, creating it when it is not there yet. A new block gets the
-// main thread registered under the name "main thread". A block that cannot be created,
+// main thread registered under the name "main thread"; blocks that ended processes of the
+// same user left behind are removed then. A block that cannot be created,
 // mapped or trusted (another user's, or half made) shows a failure box captioned
 // "Faultbox" and ends the process with exit code 0.
 void OpenThreadRegistry();
@@ -57,7 +58,7 @@ ThreadTitleInfo ThreadTitle(pid_t threadId, bool forceShow);
 std::vector<pid_t> ListProcessThreads();
 
 // The main thread: the first listed thread when the registry was opened, else the
-// process id.
+// process id. Async-signal-safe.
 pid_t MainThreadId();
 
 // The calling thread's id. Async-signal-safe.
