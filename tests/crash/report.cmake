@@ -14,8 +14,6 @@ brenvoll_test(ReportTest
 # A program of ours with its map embedded, traced and crashed by the tests below.
 add_executable(report_trace_target report/TraceTarget.cpp)
 target_link_libraries(report_trace_target PRIVATE brenvoll::crash)
-# The stack walker follows the frame chain through the program's own code.
-target_compile_options(report_trace_target PRIVATE -fno-omit-frame-pointer)
 set_target_properties(report_trace_target PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_custom_command(TARGET report_trace_target POST_BUILD
   COMMAND fbxmap write $<TARGET_FILE:report_trace_target> $<TARGET_FILE:report_trace_target>.fbx
