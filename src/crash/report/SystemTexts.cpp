@@ -208,7 +208,8 @@ std::string MessagesLocaleName(const char* lcAll, const char* lcMessages, const 
   for (const char* value : {lcAll, lcMessages, lang}) {
     if (value == nullptr || *value == '\0') continue;
     const std::string_view name = value;
-    return name == "C" || name == "POSIX" ? std::string() : std::string(name);
+    const bool neutral = name == "C" || name == "POSIX" || name.starts_with("C.");
+    return neutral ? std::string() : std::string(name);
   }
   return {};
 }

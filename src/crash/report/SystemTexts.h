@@ -41,5 +41,6 @@ char ThreadStateLetter(std::string_view stat);
 std::string SharedObjectVersion(std::string_view fileName);
 
 // The locale in effect for messages, from the values of LC_ALL, LC_MESSAGES and LANG
-// (the first set wins); empty for "C", "POSIX" and when none is set.
+// (the first set wins); empty for "C" (with any character set, "C.UTF-8"), "POSIX" and
+// when none is set.
 std::string MessagesLocaleName(const char* lcAll, const char* lcMessages, const char* lang);

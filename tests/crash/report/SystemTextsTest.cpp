@@ -128,6 +128,8 @@ TEST(MessagesLocaleTest, FirstSetVariableWinsAndTheNeutralLocaleIsNone) {
   EXPECT_EQ(MessagesLocaleName(nullptr, nullptr, "en_GB.UTF-8"), "en_GB.UTF-8");
   EXPECT_EQ(MessagesLocaleName("C", "fr_FR", "en_US"), "");
   EXPECT_EQ(MessagesLocaleName(nullptr, "POSIX", nullptr), "");
+  EXPECT_EQ(MessagesLocaleName("C.UTF-8", nullptr, "de_DE"), "");
+  EXPECT_EQ(MessagesLocaleName("Ca_ES", nullptr, nullptr), "Ca_ES");
   EXPECT_EQ(MessagesLocaleName(nullptr, nullptr, nullptr), "");
 }
 
