@@ -59,6 +59,16 @@ private:
   std::thread thread_;
 };
 
+// Whether the worker counts on within 2 s (a loaded machine may not run it at once).
+bool CountsOn(const Worker& worker) {
+  const uint64_t before = worker.Count();
+  for (int i = 0; i < 200; ++i) {
+    if (worker.Count() != before) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
 class ThreadCaptureTest : public testing::Test {
 protected:
   static void SetUpTestSuite() { InstallThreadCapture(); }
@@ -78,9 +88,7 @@ TEST_F(ThreadCaptureTest, ThreadStandsStillWhileItsRegistersAreUsed) {
     }));
     EXPECT_TRUE(used);
   }
-  const uint64_t released = worker.Count();
-  std::this_thread::sleep_for(20ms);
-  EXPECT_GT(worker.Count(), released);
+  EXPECT_TRUE(CountsOn(worker));
 }
 
 TEST_F(ThreadCaptureTest, SilentThreadIsGivenUpAfterTheLimitAndAnswersLateWithoutStopping) {
@@ -93,9 +101,7 @@ TEST_F(ThreadCaptureTest, SilentThreadIsGivenUpAfterTheLimitAndAnswersLateWithou
   // The pending signal arrives now; the thread must not wait for a release that never comes.
   worker.Unblock();
   std::this_thread::sleep_for(50ms);
-  const uint64_t before = worker.Count();
-  std::this_thread::sleep_for(50ms);
-  EXPECT_GT(worker.Count(), before);
+  EXPECT_TRUE(CountsOn(worker));
   EXPECT_TRUE(WithStoppedThread(worker.Id(), [](const TThreadRegisters&) {}));
 }
 
