@@ -96,10 +96,9 @@ public:
     const char* folder = nullptr;
     Dwarf_Attribute attribute;
     if (dwarf_attr(unit, DW_AT_comp_dir, &attribute)) folder = dwarf_formstring(&attribute);
+    if (folder) folder_ = folder;
     if (name) {
-      std::filesystem::path path(name);
-      if (path.is_relative() && folder) path = std::filesystem::path(folder) / path;
-      ownFile_ = Normal(path.string());
+      ownFile_ = Absolute(name);
       unitName_ = std::filesystem::path(name).stem().string();
     }
     dwarf_getsrcfiles(unit, &files_, &fileCount_);
@@ -142,8 +141,17 @@ private:
   bool IsOwnFile(const char* path) {
     if (!path) return false;
     auto [at, fresh] = ownFiles_.try_emplace(path, false);
-    if (fresh) at->second = Normal(path) == ownFile_;
+    if (fresh) at->second = Absolute(path) == ownFile_;
     return at->second;
+  }
+
+  // A relative name (a compiler run from the build folder with relative source paths, as
+  // under the shared compiler cache, writes them in the unit and in its line table) is
+  // taken from the unit's compilation folder.
+  std::string Absolute(const char* name) const {
+    std::filesystem::path path(name);
+    if (path.is_relative() && !folder_.empty()) path = std::filesystem::path(folder_) / path;
+    return Normal(path.string());
   }
 
   // Inside inlined code, the line that counts is the call in the function's own body.
@@ -185,6 +193,7 @@ private:
 
   Dwarf_Die* unit_;
   const TMapFile& map_;
+  std::string folder_;  // the compilation folder, for relative names
   std::string ownFile_;
   std::string unitName_;
   Dwarf_Files* files_ = nullptr;
