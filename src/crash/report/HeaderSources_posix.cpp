@@ -159,7 +159,7 @@ THeaderFacts GatherHeaderFacts(const TStartupFacts& startup) {
                                               std::getenv("LANG"));
   });
   Guarded([&] { facts.systemUpSeconds = SystemUpSeconds(); });
-  facts.programUpMilliseconds = now - startup.startMilliseconds;
+  if (startup.startMilliseconds > 0) facts.programUpMilliseconds = now - startup.startMilliseconds;
   facts.processorName = startup.processorName;
   facts.processorCount = startup.processorCount;
   Guarded([&] { ReadMemory(facts); });
