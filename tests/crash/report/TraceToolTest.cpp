@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,10 @@ TEST(TraceToolTest, ReportOfAWaitingProgramNamesItsFramesAndThreads) {
   ExpectInOrder(report, {"\r\n\r\nmain thread ($", "):\r\n", "ReportTargetLevel3", "ReportTargetLevel2",
                          "ReportTargetLevel1", "main", "\r\n\r\nreport worker ($",
                          ">> created by main thread ($", ") at:\r\n", "\r\n\r\nmodules:\r\n",
-                         "report_trace_target", "libc.so.6 ", "\r\n\r\nhardware:"});
+                         "report_trace_target", "libc.so.6 ", "\r\n\r\nhardware:"});  // Our frames with their unit and line.
+  EXPECT_TRUE(std::regex_search(report, std::regex("report_trace_target TraceTarget +[0-9]+ "
+                                                   "\\(anonymous namespace\\)::ReportTargetLevel3\\(\\)")))
+      << report;
 }
 
 TEST(TraceToolTest, LimitCutsTheReport) {
