@@ -2,12 +2,12 @@
 
 #include <QFont>
 
-#include <string>
+#include <QWidget>
 
 #include "app/DeferredIconStyle.h"
 #include "app/Icons.h"
-#include "base/Exceptions.h"
-#include "shell/Dialogs.h"
+#include "crash/flow/CaughtException.h"
+#include "crash/flow/ReportException.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Brenvoll");
@@ -30,23 +30,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void TApplication::HandleException(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const EAbort&) {
-    return;
-  } catch (...) {
-    ShowException(error);
-  }
+  // A window holding the mouse would keep it while the error is handled.
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  ReportCaughtException(CaughtException(std::move(error)), true);
 }
 
 void TApplication::ShowException(std::exception_ptr error) {
-  std::string message;
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    message = e.what();
-  } catch (...) {
-    message = "An unknown error occurred.";
-  }
-  ShowErrorBox(message);
+  ReportCaughtException(CaughtException(std::move(error)), true);
 }

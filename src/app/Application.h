@@ -4,8 +4,9 @@
 // Handlers raise exceptions and do not catch them (window code never shows error boxes
 // itself). An exception that escapes a handler ends that handler and arrives at
 // HandleException, through GuardHandler for the window handlers and through notify for
-// anything else Qt dispatches. Interface thread only; nothing here may run in a signal
-// handler.
+// anything else Qt dispatches; from there it goes to the crash reporter, whose filter
+// shows the expected errors in the plain "Error..." box. Interface thread only; nothing
+// here may run in a signal handler.
 
 #include <QApplication>
 
@@ -18,9 +19,10 @@ public:
 
   bool notify(QObject* receiver, QEvent* event) override;
 
-  // An EAbort passes silently; every other error is shown by ShowException.
+  // Releases the mouse and reports the error (it can continue); an EAbort passes
+  // silently.
   static void HandleException(std::exception_ptr error);
-  // The plain box captioned "Error..." with the error's message.
+  // Reports an error shown outside the message loop (it can continue).
   static void ShowException(std::exception_ptr error);
 };
 

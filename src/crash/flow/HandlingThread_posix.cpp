@@ -31,7 +31,7 @@ void* HandleRequests(void*) {
     if (got != static_cast<ssize_t>(sizeof request)) continue;
     if (request.done == nullptr) break;
     ProcessExceptionRequest(request);
-    SignalDone(*request.done);
+    FinishRequest(request);
   }
   ::close(readEnd);
   readEnd = -1;

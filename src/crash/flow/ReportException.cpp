@@ -18,6 +18,7 @@
 namespace {
 
 MainThreadWait mainThreadWait = nullptr;
+void (*mainThreadWake)() = nullptr;
 ReportBox reportBox = nullptr;
 thread_local int pendingReports = 0;
 
@@ -44,36 +45,34 @@ void ShowReport(const std::string& report, const ExceptionRequest& request) {
 
 }  // namespace
 
-void SetMainThreadWait(MainThreadWait wait) { mainThreadWait = wait; }
+void SetMainThreadWait(MainThreadWait wait, void (*wake)()) {
+  mainThreadWait = wait;
+  mainThreadWake = wake;
+}
+
+void FinishRequest(const ExceptionRequest& request) {
+  const bool mainThread = request.threadId == MainThreadId();
+  SignalDone(*request.done);
+  if (mainThread && mainThreadWake) mainThreadWake();
+}
 void SetReportBox(ReportBox box) { reportBox = box; }
 bool ReportPendingOnThisThread() { return pendingReports > 0; }
 
 void CloseProgram() { ::_exit(1); }
 
-void ReportException(bool frozen, const Exception* object, std::uintptr_t address, bool canContinue,
-                     std::uintptr_t stackPointer, std::uintptr_t framePointer,
-                     std::string* reportOut) {
+namespace {
+
+void Submit(bool frozen, const Exception* object, std::uintptr_t address, const RaisedStack* raised,
+            bool canContinue, std::uintptr_t stackPointer, std::uintptr_t framePointer,
+            std::string* reportOut) {
   if (OnHandlingThread()) return;
   if (HandlersRunOnMainThread() && CurrentThreadId() == MainThreadId()) return;
-
-  CaughtException caught;
-  const RaisedStack* raised = nullptr;
-  if (object == nullptr && !frozen) {
-    caught = CaughtException::Current();
-    object = caught.Object();
-    raised = caught.Raised();
-  } else if (object != nullptr) {
-    raised = FindRaisedStack(object);
-  }
   if (address == 0 && raised != nullptr) address = raised->address;
-
   if (object != nullptr && object->InheritsFrom("EAbort")) {
     if (!canContinue) CloseProgram();
     return;
   }
-  if (stackPointer == 0) stackPointer = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-  if (framePointer == 0) framePointer = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-
+  const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   std::uint32_t done = 0;
   ExceptionRequest request;
   request.done = &done;
@@ -82,15 +81,34 @@ void ReportException(bool frozen, const Exception* object, std::uintptr_t addres
   request.canContinue = canContinue;
   request.object = object;
   request.address = address;
-  request.stackPointer = stackPointer;
-  request.framePointer = framePointer;
+  request.stackPointer = stackPointer != 0 ? stackPointer : caller;
+  request.framePointer = framePointer != 0 ? framePointer : caller;
   request.reportOut = reportOut;
   request.raised = raised;
   if (WriteRequest(request)) WaitForRequest(done);
 }
 
+}  // namespace
+
+void ReportException(bool frozen, const Exception* object, std::uintptr_t address, bool canContinue,
+                     std::uintptr_t stackPointer, std::uintptr_t framePointer,
+                     std::string* reportOut) {
+  if (object == nullptr && !frozen) {
+    const CaughtException caught = CaughtException::Current();
+    Submit(false, caught.Object(), address, caught.Raised(), canContinue, stackPointer,
+           framePointer, reportOut);
+    return;
+  }
+  Submit(frozen, object, address, FindRaisedStack(object), canContinue, stackPointer,
+         framePointer, reportOut);
+}
+
+void ReportCaughtException(const CaughtException& caught, bool canContinue) {
+  Submit(false, caught.Object(), 0, caught.Raised(), canContinue, 0, 0, nullptr);
+}
+
 void ReportCurrentException(bool canContinue) {
-  ReportException(false, nullptr, 0, canContinue);
+  ReportCaughtException(CaughtException::Current(), canContinue);
 }
 
 void ProcessExceptionRequest(ExceptionRequest& request) {
