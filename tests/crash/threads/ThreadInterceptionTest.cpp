@@ -164,7 +164,8 @@ TEST_F(ThreadInterceptionTest, ThreadsStartedAfterRemovalRunAsTheyAre) {
   const TThreadView view = StartWithPthreadCreate();
   InstallThreadInterception();
   EXPECT_EQ(view.title.creatorAddress, 0u);
-  EXPECT_EQ(view.alternate.ss_flags, SS_DISABLE);
+  // None of ours (a sanitizer gives threads an alternate stack of its own).
+  EXPECT_TRUE(view.alternate.ss_flags == SS_DISABLE || view.alternate.ss_size != kAlternateStackSize);
 }
 
 // Overflows the stack of the calling thread.
