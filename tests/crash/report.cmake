@@ -28,3 +28,13 @@ add_dependencies(TraceToolTest report_trace_target fbxtrace)
 target_compile_definitions(TraceToolTest PRIVATE
   REPORT_TRACE_TARGET="$<TARGET_FILE:report_trace_target>"
   FBXTRACE="$<TARGET_FILE:fbxtrace>")
+
+# fbxcrashtest's whole reports and a live trace of BrenvollAdmin, in child processes
+# (the programs come from the application and tool folders, configured after this one).
+brenvoll_test(report_program_test SOURCES report/ProgramReportTest.cpp flow/ChildRun.cpp DEPS brenvoll::base)
+target_include_directories(report_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(report_program_test PRIVATE
+  FBXCRASHTEST="${CMAKE_BINARY_DIR}/bin/fbxcrashtest"
+  BRENVOLL_ADMIN="${BRENVOLL_APP_DIR}/BrenvollAdmin"
+  FBXTRACE="$<TARGET_FILE:fbxtrace>")
+add_dependencies(report_program_test fbxtrace fbxcrashtest BrenvollAdmin_map)

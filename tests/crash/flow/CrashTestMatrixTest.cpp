@@ -126,7 +126,7 @@ TEST_P(CrashTestMatrix, EndsAsTheReporterSays) {
             expected.errorBox ? 1 : 0) << run.output;
   EXPECT_EQ(Count(reports, "date/time"), expected.reports) << reports;
   if (expected.reports > 0) {
-    EXPECT_NE(reports.find("exception class    : " + expected.exceptionClass + "\r\n"), std::string::npos)
+    EXPECT_NE(reports.find("exception class   : " + expected.exceptionClass + "\r\n"), std::string::npos)
         << reports;
   }
   if (RaisedInTheChain(c.fault.fault)) {
