@@ -10,7 +10,9 @@ bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str()
 
 bool CarriesMessage(const TExceptionFacts& exception) {
   for (const std::string& name : exception.lineage) {
-    if (SameName(name, "FbxException") || SameName(name, "Exception")) return true;
+    if (SameName(name, "FbxException") || SameName(name, "Exception") || SameName(name, "std::exception")) {
+      return true;
+    }
   }
   return false;
 }

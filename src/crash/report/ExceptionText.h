@@ -21,8 +21,9 @@ TExceptionFacts FactsOfOtherObject(std::string className);
 // The class name, "Unknown" when there is no object or no name.
 std::string ExceptionClassText(const TExceptionFacts& exception);
 
-// The message of an object of class "FbxException" or "Exception" or a descendant, the
-// class name of any other object; characters below 32 removed; "Unknown" when empty.
+// The message of an object of class "FbxException", "Exception" or "std::exception" (the
+// standard exceptions' root carries a message too) or a descendant, the class name of
+// any other object; characters below 32 removed; "Unknown" when empty.
 std::string ExceptionMessageText(const TExceptionFacts& exception);
 
 // The value of the header's "exception message" line: a trailing run of "." and "!"

@@ -18,8 +18,9 @@ int ThreadCaptureSignal();
 void InstallThreadCapture();
 
 // Runs use with the registers of thread (the caller's own when thread is the caller)
-// while it stands still. False when the thread does not answer within answerLimit or
-// no longer exists. One capture at a time; not for a signal handler.
+// while it stands still. False when the thread does not answer within answerLimit, no
+// longer exists, or the capture is not installed. One capture at a time; not for a
+// signal handler.
 bool WithStoppedThread(pid_t thread, const std::function<void(const TThreadRegisters&)>& use,
                        std::chrono::milliseconds answerLimit = std::chrono::seconds(1));
 

@@ -28,6 +28,8 @@ struct TCaptureSlot {
 };
 TCaptureSlot slot;
 std::mutex captureLock;
+// Without the handler the signal would end the process.
+std::atomic<bool> handlerInstalled{false};
 
 void FutexWait(std::atomic<int>& word, int expected, const struct timespec* timeout) {
   syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAIT_PRIVATE, expected, timeout, nullptr, 0);
@@ -86,7 +88,7 @@ void InstallThreadCapture() {
   action.sa_sigaction = AnswerCapture;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
   sigemptyset(&action.sa_mask);
-  sigaction(ThreadCaptureSignal(), &action, nullptr);
+  if (sigaction(ThreadCaptureSignal(), &action, nullptr) == 0) handlerInstalled.store(true);
 }
 
 bool WithStoppedThread(pid_t thread, const std::function<void(const TThreadRegisters&)>& use,
@@ -97,6 +99,7 @@ bool WithStoppedThread(pid_t thread, const std::function<void(const TThreadRegis
     use(RegistersOf(own));
     return true;
   }
+  if (!handlerInstalled.load()) return false;
   std::lock_guard<std::mutex> lock(captureLock);
   slot.target.store(thread);
   slot.phase.store(kAsked);

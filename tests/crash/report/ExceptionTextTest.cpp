@@ -39,6 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExceptionTextTest, testing::Values(
     MessageCase{"LineageCase", Facts({"EX", "exception"}, "m"), "EX", "m"},
     MessageCase{"Foreign", FactsOfOtherObject("std::runtime_error"), "std::runtime_error",
                 "std::runtime_error"},
+    MessageCase{"Standard", Facts({"std::runtime_error", "std::exception"}, "library failure"),
+                "std::runtime_error", "library failure"},
     MessageCase{"ForeignIgnoresMessage", Facts({"TObject"}, "not shown"), "TObject", "TObject"},
     MessageCase{"ControlCharacters", Facts({"Exception"}, "line\r\none\ttab\x1f"), "Exception",
                 "lineonetab"},
