@@ -1,6 +1,6 @@
-// The report of all threads of a running program: fbxtrace (the program traces itself on
-// request) against eu-stack -p and gdb's "thread apply all bt", attached from outside, on
-// the same waiting process. Each iteration runs the whole command, as a user would.
+// The report of all threads of the running program: fbxtrace (the program traces itself
+// on request) against eu-stack -p and gdb's "thread apply all bt", attached from outside,
+// on the same idle BrenvollAdmin. Each iteration runs the whole command, as a user would.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -8,38 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 extern char** environ;
 
 namespace {
-
-// The program to trace, started once for all benchmarks and killed at exit.
-pid_t TargetProcess() {
-  static const pid_t pid = [] {
-    int out[2];
-    if (pipe(out) != 0) return pid_t(-1);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    char* argv[] = {const_cast<char*>(REPORT_TRACE_TARGET), const_cast<char*>("wait"),
-                    const_cast<char*>("--set"), const_cast<char*>("ReportAllThreads=1"), nullptr};
-    pid_t child = -1;
-    posix_spawn(&child, REPORT_TRACE_TARGET, &actions, nullptr, argv, environ);
-    close(out[1]);
-    char ready[16] = {};
-    if (read(out[0], ready, sizeof ready) <= 0) return pid_t(-1);  // "ready"
-    usleep(200000);  // the main thread settles in its wait
-    std::atexit([] {
-      kill(TargetProcess(), SIGKILL);
-      waitpid(TargetProcess(), nullptr, 0);
-    });
-    return child;
-  }();
-  return pid;
-}
 
 // Runs the command with its output discarded; false when it did not succeed.
 bool RunQuietly(std::vector<std::string> arguments) {
@@ -55,6 +30,31 @@ bool RunQuietly(std::vector<std::string> arguments) {
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The program, started once on the offscreen platform for all benchmarks (with a
+// settings folder of its own) and killed at exit; ready once it answers a trace.
+pid_t TargetProcess() {
+  static const pid_t pid = [] {
+    static char home[] = "/tmp/brenvoll-trace-bench-XXXXXX";
+    if (mkdtemp(home) == nullptr) return pid_t(-1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("HOME", home, 1);
+    setenv("XDG_CONFIG_HOME", home, 1);
+    char* argv[] = {const_cast<char*>(BRENVOLL_ADMIN), nullptr};
+    pid_t child = -1;
+    if (posix_spawn(&child, BRENVOLL_ADMIN, nullptr, nullptr, argv, environ) != 0) return pid_t(-1);
+    std::atexit([] {
+      kill(TargetProcess(), SIGKILL);
+      waitpid(TargetProcess(), nullptr, 0);
+    });
+    for (int attempt = 0; attempt < 300; ++attempt) {
+      if (RunQuietly({FBXTRACE, std::to_string(child)})) break;
+      usleep(100000);
+    }
+    return child;
+  }();
+  return pid;
 }
 
 void Trace(benchmark::State& state, std::vector<std::string> command) {
