@@ -37,4 +37,4 @@ target_compile_definitions(report_program_test PRIVATE
   FBXCRASHTEST="${CMAKE_BINARY_DIR}/bin/fbxcrashtest"
   BRENVOLL_ADMIN="${BRENVOLL_APP_DIR}/BrenvollAdmin"
   FBXTRACE="$<TARGET_FILE:fbxtrace>")
-add_dependencies(report_program_test fbxtrace fbxcrashtest BrenvollAdmin_map)
+add_dependencies(report_program_test fbxtrace fbxcrashtest_map BrenvollAdmin_map)

@@ -17,14 +17,15 @@ struct TStartupFacts {
   int processorCount = 0;
   std::vector<std::string> commandLine;  // as the program got it, before Qt took its options
   std::string executablePath;
-  std::optional<TDisplayMode> display;   // the primary screen, filled in by the program
 };
 
-// Reads the start-up facts (os-release, /proc/cpuinfo, /proc/self/cmdline, ...).
-TStartupFacts CaptureStartupFacts();
+// Reads the start-up facts (os-release, /proc/cpuinfo, /proc/self/cmdline, ...) of a
+// program started at startMilliseconds (system time).
+TStartupFacts CaptureStartupFacts(int64_t startMilliseconds);
 
 // The facts of the moment, each read on its own: one that cannot be read (or throws
-// while it is read) is left empty and the others still come.
+// while it is read) is left empty and the others still come. The display mode is left
+// to the caller (only the program's window side can ask for it).
 THeaderFacts GatherHeaderFacts(const TStartupFacts& startup);
 
 // The system time now, in ms since 1970.

@@ -133,9 +133,9 @@ int64_t SystemMilliseconds() {
   return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-TStartupFacts CaptureStartupFacts() {
+TStartupFacts CaptureStartupFacts(int64_t startMilliseconds) {
   TStartupFacts facts;
-  facts.startMilliseconds = SystemMilliseconds();
+  facts.startMilliseconds = startMilliseconds;
   facts.userName = UserOfRealId();
   facts.operatingSystem = OperatingSystem();
   TProcessorFacts processor = ParseCpuInfo(FileText("/proc/cpuinfo"));
@@ -164,7 +164,6 @@ THeaderFacts GatherHeaderFacts(const TStartupFacts& startup) {
   facts.processorCount = startup.processorCount;
   Guarded([&] { ReadMemory(facts); });
   Guarded([&] { facts.freeDisks = FreeDisks(startup.executablePath); });
-  facts.display = startup.display;
   facts.processId = uint64_t(getpid());
   Guarded([&] { facts.allocatedBytes = PrivateNonImageBytes(FileText("/proc/self/smaps")); });
   facts.commandLine = startup.commandLine;

@@ -2,6 +2,7 @@
 
 #include <future>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "base/Exceptions.h"
@@ -17,10 +18,17 @@
 
 namespace {
 
-struct TProcessStartup {
+struct TStartupData {
   TStartupFacts facts;
-  // Enumerating the devices takes tens of milliseconds: it runs beside the start-up.
-  std::shared_future<std::vector<THardwareDevice>> hardware;
+  std::vector<THardwareDevice> hardware;
+};
+
+struct TProcessStartup {
+  // Read on a thread of its own beside the start-up (enumerating the devices takes tens
+  // of milliseconds); a report waits for it.
+  std::shared_future<TStartupData> data;
+  std::mutex displayLock;  // the display mode comes later, from the main thread
+  std::optional<TDisplayMode> display;
 };
 
 TProcessStartup& Startup() {
@@ -96,19 +104,30 @@ TReportOptions ReportOptionsOf(const ReporterSettings& settings) {
 }  // namespace
 
 void PrepareProcessReport() {
-  Startup().facts = CaptureStartupFacts();
-  Startup().hardware = std::async(std::launch::async, ScanHardware).share();
+  const int64_t start = SystemMilliseconds();
+  Startup().data = std::async(std::launch::async, [start] {
+                     return TStartupData{CaptureStartupFacts(start), ScanHardware()};
+                   }).share();
   InstallThreadCapture();
 }
 
-void SetReportDisplayMode(const TDisplayMode& mode) { Startup().facts.display = mode; }
+void SetReportDisplayMode(const TDisplayMode& mode) {
+  const std::lock_guard<std::mutex> lock(Startup().displayLock);
+  Startup().display = mode;
+}
 
 std::string ComposeProcessReport(const ExceptionRequest& request, const ReporterSettings& settings) {
   // The stack walker's caches and the thread capture serve one report at a time.
   static std::mutex oneAtATime;
   const std::lock_guard<std::mutex> lock(oneAtATime);
   TReportSources sources;
-  sources.headerFacts = [] { return GatherHeaderFacts(Startup().facts); };
+  const TStartupData startup = Startup().data.valid() ? Startup().data.get() : TStartupData{};
+  sources.headerFacts = [&startup] {
+    THeaderFacts facts = GatherHeaderFacts(startup.facts);
+    const std::lock_guard<std::mutex> lock(Startup().displayLock);
+    facts.display = Startup().display;
+    return facts;
+  };
   sources.listThreads = ListProcessThreads;
   sources.mainThread = MainThreadId();
   sources.unlistedThreads = {CurrentThreadId()};
@@ -121,10 +140,7 @@ std::string ComposeProcessReport(const ExceptionRequest& request, const Reporter
   sources.traceStack = [&](const TStackRequest& stack) { return TraceForReport(stack, request, settings); };
   sources.describeAddress = [](uintptr_t address) { return DescribeAddress(address); };
   sources.moduleList = [] { return FormatModuleList(ListLoadedModules()); };
-  sources.hardwareList = [] {
-    const auto& hardware = Startup().hardware;
-    return FormatHardwareList(hardware.valid() ? hardware.get() : std::vector<THardwareDevice>());
-  };
+  sources.hardwareList = [&startup] { return FormatHardwareList(startup.hardware); };
   sources.caughtExceptionAddress = [] {
     const CaughtException caught = CaughtException::Current();
     return caught.Raised() != nullptr ? caught.Raised()->address : uintptr_t(0);

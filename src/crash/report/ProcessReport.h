@@ -7,9 +7,9 @@
 #include "crash/flow/ReporterSettings.h"
 #include "crash/report/ReportHeader.h"
 
-// Reads the facts that do not change while the program runs (system, processor,
-// command line before Qt takes its options; the hardware on a thread of its own) and
-// installs the thread capture.
+// Starts reading, on a thread of its own, the facts that do not change while the
+// program runs (system, processor, command line before Qt takes its options, hardware),
+// and installs the thread capture.
 // Main thread, at start-up, before the reporter can be asked for a report.
 void PrepareProcessReport();
 

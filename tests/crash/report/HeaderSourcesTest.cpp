@@ -7,7 +7,7 @@
 namespace {
 
 TEST(HeaderSourcesTest, FactsOfThisProcessAndMachine) {
-  const TStartupFacts startup = CaptureStartupFacts();
+  const TStartupFacts startup = CaptureStartupFacts(SystemMilliseconds());
   const THeaderFacts facts = GatherHeaderFacts(startup);
   struct utsname system;
   ASSERT_EQ(uname(&system), 0);
