@@ -95,3 +95,17 @@ function(brenvoll_pictures target header)
   target_sources(${target} PRIVATE ${out_dir}/${header}.h ${out_dir}/${header}.cpp)
   target_include_directories(${target} PUBLIC ${out_dir})
 endfunction()
+
+# brenvoll_embed_map(<target>): after linking, embeds the target's packed symbol map (written
+# by fbxmap) as the section the map loader looks for, so that the crash reporter names the
+# target's own code. For test and benchmark programs; the program itself gets its map in
+# tools/fbxmap.
+function(brenvoll_embed_map target)
+  add_dependencies(${target} fbxmap)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND fbxmap write $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.fbx
+    COMMAND ${CMAKE_OBJCOPY} --remove-section .fbx.EXCEPT --add-section .fbx.EXCEPT=$<TARGET_FILE:${target}>.fbx
+            $<TARGET_FILE:${target}>
+    COMMAND ${CMAKE_COMMAND} -E remove $<TARGET_FILE:${target}>.fbx
+    VERBATIM)
+endfunction()

@@ -1,6 +1,5 @@
-// Our own loaded code as the function analysis sees it: modules from the dynamic linker,
-// names from the symbol maps and the dynamic symbols, import slots from the dynamic
-// relocations in memory.
+// The system calls behind LiveCodeEnvironment: the dynamic linker's module list, dladdr
+// and the dynamic sections in memory.
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
@@ -9,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "crash/code/FunctionAnalysis.h"
+#include "crash/code/LiveCode.h"
 #include "crash/maps/MapFile.h"
 
 namespace {
@@ -61,47 +60,38 @@ bool FindModule(uintptr_t address, LoadedModule& module) {
   return query.found;
 }
 
-class LiveEnvironment : public CodeEnvironment {
-public:
-  explicit LiveEnvironment(const MemoryReader& reader) : reader_(reader) {}
+}  // namespace
 
-  bool ModuleCodeRange(uint64_t address, uint64_t& start, uint64_t& end) const override {
-    LoadedModule module;
-    if (!FindModule(uintptr_t(address), module)) return false;
-    start = module.codeStart, end = module.codeEnd;
-    return true;
-  }
-  uint64_t UnwindIndex(uint64_t address) const override {
-    LoadedModule module;
-    return FindModule(uintptr_t(address), module) ? module.unwindIndex : 0;
-  }
-  std::string FunctionNameAt(uint64_t address) const override {
-    std::string name = PublicNameAt(uintptr_t(address));
-    if (!name.empty()) return name;
-    Dl_info info;
-    if (dladdr(reinterpret_cast<void*>(address), &info) && info.dli_sname &&
-        reinterpret_cast<uint64_t>(info.dli_saddr) == address)
-      return info.dli_sname;
-    return {};
-  }
-  std::string ImportNameAt(uint64_t cell) const override;
+bool LiveCodeEnvironment::ModuleCodeRange(uint64_t address, uint64_t& start, uint64_t& end) const {
+  LoadedModule module;
+  if (!FindModule(uintptr_t(address), module)) return false;
+  start = module.codeStart, end = module.codeEnd;
+  return true;
+}
 
-private:
-  const MemoryReader& reader_;
-  // Import slots of the modules asked about so far: module bias -> (slot -> name).
-  mutable std::map<uintptr_t, std::map<uint64_t, std::string>> imports_;
+uint64_t LiveCodeEnvironment::UnwindIndex(uint64_t address) const {
+  LoadedModule module;
+  return FindModule(uintptr_t(address), module) ? module.unwindIndex : 0;
+}
 
-  std::map<uint64_t, std::string> ReadImports(const LoadedModule& module) const;
-};
+std::string LiveCodeEnvironment::FunctionNameAt(uint64_t address) const {
+  std::string name = PublicNameAt(uintptr_t(address));
+  if (!name.empty()) return name;
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(address), &info) && info.dli_sname &&
+      reinterpret_cast<uint64_t>(info.dli_saddr) == address)
+    return info.dli_sname;
+  return {};
+}
 
-std::map<uint64_t, std::string> LiveEnvironment::ReadImports(const LoadedModule& module) const {
+std::map<uint64_t, std::string> LiveCodeEnvironment::ReadImports(uintptr_t bias, uintptr_t dynamic) const {
   std::map<uint64_t, std::string> slots;
-  if (!module.dynamic) return slots;
+  if (!dynamic) return slots;
   uint64_t tables[2][2] = {}, symbols = 0, strings = 0, stringsSize = 0;
   // The dynamic linker has relocated the pointers of the dynamic section in place; an
   // entry still below the bias is an unrelocated offset.
-  auto pointer = [&](uint64_t value) { return value < module.bias ? value + module.bias : value; };
-  for (uintptr_t at = module.dynamic;; at += sizeof(ElfW(Dyn))) {
+  auto pointer = [&](uint64_t value) { return value < bias ? value + bias : value; };
+  for (uintptr_t at = dynamic;; at += sizeof(ElfW(Dyn))) {
     ElfW(Dyn) dyn;
     if (!reader_.ReadExactly(at, &dyn, sizeof dyn) || dyn.d_tag == DT_NULL) break;
     switch (dyn.d_tag) {
@@ -131,25 +121,23 @@ std::map<uint64_t, std::string> LiveEnvironment::ReadImports(const LoadedModule&
       char name[256];
       size_t got = reader_.Read(uintptr_t(strings + sym.st_name), name, sizeof name - 1);
       name[got] = 0;
-      slots[module.bias + r.r_offset] = name;
+      slots[bias + r.r_offset] = name;
     }
   }
   return slots;
 }
 
-std::string LiveEnvironment::ImportNameAt(uint64_t cell) const {
+std::string LiveCodeEnvironment::ImportNameAt(uint64_t cell) const {
   LoadedModule module;
   if (!FindModule(uintptr_t(cell), module)) return {};
   auto cached = imports_.find(module.bias);
-  if (cached == imports_.end()) cached = imports_.emplace(module.bias, ReadImports(module)).first;
+  if (cached == imports_.end()) cached = imports_.emplace(module.bias, ReadImports(module.bias, module.dynamic)).first;
   auto slot = cached->second.find(cell);
   return slot == cached->second.end() ? std::string() : slot->second;
 }
 
-}  // namespace
-
 TFunctionInfo AnalyzeFunction(uintptr_t entry, const TReadableRanges* snapshot) {
   LiveMemoryReader reader(snapshot);
-  LiveEnvironment environment(reader);
+  LiveCodeEnvironment environment(reader);
   return AnalyzeFunction(uint64_t(entry), reader, CodeMode::Bits64, environment);
 }

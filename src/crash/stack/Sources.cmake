@@ -4,6 +4,7 @@ list(APPEND crash_sources
   ${CMAKE_CURRENT_LIST_DIR}/CallPattern.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordedItems.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Progress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageCachedReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DynamicSymbols.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TraceCaches.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StackTracer.cpp

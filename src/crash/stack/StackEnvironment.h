@@ -24,6 +24,7 @@ struct TModuleEntry {
   TAddressRange codeRange;
   TAddressRange dataRange;
   bool headersRead = false;  // the ranges are known
+  uintptr_t unwindIndex = 0;  // address of .eh_frame_hdr, for the function analysis
   bool mainModule = false;   // the program itself
   TMapFilePtr map;           // empty map (loaded false) when the module has none
   std::vector<TExportSymbol> exports;  // by address

@@ -1,5 +1,7 @@
 #include "crash/stack/TraceCaches.h"
 
+#include <algorithm>
+
 #include "crash/code/Instruction.h"
 #include "crash/stack/DynamicSymbols.h"
 
@@ -11,12 +13,17 @@ void TModuleCache::Refresh(const TStackEnvironment& environment) {
       continue;
     const int index = int(modules_.size());
     for (const TAddressRange& range : {loaded.codeRange, loaded.dataRange})
-      if (range.start < range.end) byStart_[range.start] = index;
+      if (range.start < range.end) {
+        byStart_[range.start] = index;
+        lowest_ = std::min(lowest_, range.start);
+        highest_ = std::max(highest_, range.end);
+      }
     modules_.push_back(std::move(loaded));
   }
 }
 
 int TModuleCache::Find(uintptr_t address) const {
+  if (address < lowest_ || address >= highest_) return kNone;
   auto next = byStart_.upper_bound(address);
   if (next == byStart_.begin()) return kNone;
   const int index = std::prev(next)->second;
@@ -36,6 +43,7 @@ TModuleEntry& TModuleCache::Detailed(int index, const TStackEnvironment& environ
 void TModuleCache::Clear() {
   modules_.clear();
   byStart_.clear();
+  lowest_ = UINTPTR_MAX, highest_ = 0;
 }
 
 bool TCachedFunction::Contains(uintptr_t address) const {
@@ -46,15 +54,19 @@ bool TCachedFunction::Contains(uintptr_t address) const {
 
 int TFunctionCache::Analyze(uintptr_t entry, std::string name, int module, bool force, bool approve,
                             const TStackEnvironment& environment, TModuleCache& modules) {
-  if (auto known = byEntry_.find(entry); known != byEntry_.end()) {
-    if (approve) Approve(known->second);
+  auto known = byEntry_.find(entry);
+  if (known != byEntry_.end() && (known->second != kNone || !force)) {
+    if (approve && known->second != kNone) Approve(known->second);
     return known->second;
   }
   TCachedFunction function;
   function.module = module != kNone ? module : modules.Find(entry);
-  function.info = environment.Analyze(entry);
+  if (known == byEntry_.end()) function.info = environment.Analyze(entry);
   if (!function.info.valid) {
-    if (!force) return kNone;
+    if (!force) {
+      byEntry_[entry] = kNone;
+      return kNone;
+    }
     function.info = {};
     function.info.entry = entry;
   }
@@ -92,7 +104,8 @@ void TFunctionCache::Approve(int index) {
     for (const TCodeArea& area : function.info.areas)
       if (!area.data) approvedAreas_[uintptr_t(area.start)] = current;
     for (uintptr_t tail : function.tailTargets)
-      if (auto found = byEntry_.find(tail); found != byEntry_.end()) pending.push_back(found->second);
+      if (auto found = byEntry_.find(tail); found != byEntry_.end() && found->second != kNone)
+        pending.push_back(found->second);
   }
 }
 

@@ -26,6 +26,8 @@ public:
 private:
   std::vector<TModuleEntry> modules_;
   std::map<uintptr_t, int> byStart_;  // start of the code and data ranges -> module
+  // All modules lie in [lowest_, highest_): most stack values are rejected by two compares.
+  uintptr_t lowest_ = UINTPTR_MAX, highest_ = 0;
 };
 
 struct TCachedFunction {
@@ -67,7 +69,7 @@ public:
 
 private:
   std::vector<TCachedFunction> functions_;
-  std::map<uintptr_t, int> byEntry_;
+  std::map<uintptr_t, int> byEntry_;  // kNone: the analysis failed, it is not tried again
   std::map<uintptr_t, int> approvedAreas_;  // area start -> approved function
 };
 

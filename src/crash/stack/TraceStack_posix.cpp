@@ -11,10 +11,11 @@
 #include <string>
 
 #include "crash/code/GuardedRead.h"
+#include "crash/code/LiveCode.h"
 #include "crash/maps/ElfImage.h"
 #include "crash/maps/MappedFile.h"
-#include "crash/maps/ModuleImage.h"
 #include "crash/stack/DynamicSymbols.h"
+#include "crash/stack/PageCachedReader.h"
 #include "crash/stack/StackTracer.h"
 
 namespace {
@@ -34,14 +35,20 @@ int AddModule(dl_phdr_info* info, size_t, void* data) {
   module.headersRead = RangesFromProgramHeaders(info->dlpi_phdr, info->dlpi_phnum, info->dlpi_addr,
                                                 module.codeRange, module.dataRange);
   if (module.path.empty() || !module.headersRead) return 0;
+  for (int k = 0; k < info->dlpi_phnum; ++k)
+    if (info->dlpi_phdr[k].p_type == PT_GNU_EH_FRAME) module.unwindIndex = info->dlpi_addr + info->dlpi_phdr[k].p_vaddr;
   module.fileName = std::filesystem::path(module.path).filename().string();
   modules.push_back(std::move(module));
   return 0;
 }
 
+// Names and code ranges come from the module cache; import slots from the analysis's own
+// view of the loaded code, kept for the process so that each module's relocations are
+// read once.
 class LiveStackEnvironment : public TStackEnvironment {
 public:
-  LiveStackEnvironment() : snapshot_(ReadableRangesSnapshot()), memory_(&snapshot_) {}
+  explicit LiveStackEnvironment(TModuleCache& modules)
+      : snapshot_(ReadableRangesSnapshot()), memory_(snapshot_), modules_(modules) {}
 
   const MemoryReader& Memory() const override { return memory_; }
   bool Readable(uintptr_t address) const override { return snapshot_.IsReadable(address); }
@@ -56,17 +63,39 @@ public:
     TMappedFile file(module.path);
     if (file.IsOpen()) module.exports = ReadDynamicExports(file.Bytes(), module.base);
   }
-  TFunctionInfo Analyze(uintptr_t entry) const override { return AnalyzeFunction(entry, &snapshot_); }
   bool ModuleCodeRange(uint64_t address, uint64_t& start, uint64_t& end) const override {
-    TModuleImage image;
-    if (!FindLoadedModule(uintptr_t(address), image)) return false;
-    start = image.codeRange.start, end = image.codeRange.end;
+    const int index = modules_.Find(uintptr_t(address));
+    if (index == kNone) return false;
+    start = modules_[index].codeRange.start, end = modules_[index].codeRange.end;
     return true;
   }
+  uint64_t UnwindIndex(uint64_t address) const override {
+    const int index = modules_.Find(uintptr_t(address));
+    return index == kNone ? 0 : modules_[index].unwindIndex;
+  }
+  std::string FunctionNameAt(uint64_t address) const override {
+    const int index = modules_.Find(uintptr_t(address));
+    if (index == kNone) return {};
+    const TModuleEntry& module = modules_.Detailed(index, *this);
+    if (module.HasMap()) {
+      const TMfPublic symbol = PublicAt(*module.map, uintptr_t(address));
+      return symbol.valid && symbol.address == address ? symbol.name : std::string();
+    }
+    const TExportSymbol* symbol = ExportAtOrBelow(module.exports, uintptr_t(address));
+    return symbol && symbol->address == address ? symbol->name : std::string();
+  }
+  std::string ImportNameAt(uint64_t cell) const override { return Imports().ImportNameAt(cell); }
 
 private:
   TReadableRanges snapshot_;
-  LiveMemoryReader memory_;
+  TPageCachedReader memory_;
+  TModuleCache& modules_;
+
+  static const LiveCodeEnvironment& Imports() {
+    static const LiveMemoryReader unguarded;
+    static const LiveCodeEnvironment imports(unguarded);
+    return imports;
+  }
 };
 
 TTraceCaches& ProcessCaches() {
@@ -108,7 +137,7 @@ __attribute__((noinline)) TStackTrace TraceStack(const TTraceInput& given) {
   if (!input.startAddress && !input.startIsException)
     input.startAddress = uintptr_t(__builtin_extract_return_addr(__builtin_return_address(0)));
   TProgress progress(input.progress);
-  const LiveStackEnvironment environment;
+  const LiveStackEnvironment environment(ProcessCaches().modules);
   TStackTracer tracer(environment, ProcessCaches(), input, progress);
   return tracer.Run();
 }

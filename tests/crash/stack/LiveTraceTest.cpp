@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
-#include <signal.h>
-#include <ucontext.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <regex>
 
+#include "HeldFault.h"
 #include "LiveFrames.h"
 #include "crash/stack/TraceStack.h"
 
@@ -54,42 +52,15 @@ TEST(LiveTrace, CaptureStopsWhenFull) {
   EXPECT_EQ(RecordOuter(items, 2), 2u);
 }
 
-// The faulting thread's registers, copied by its signal handler, which then waits until the
-// main thread has traced the stack.
-struct HeldThread {
-  std::atomic<bool> held{false};
-  uintptr_t stackPointer = 0, framePointer = 0, instruction = 0;
-};
-HeldThread heldThread;
-
-void HoldOnFault(int, siginfo_t*, void* context) {
-  const mcontext_t& registers = static_cast<ucontext_t*>(context)->uc_mcontext;
-  heldThread.stackPointer = uintptr_t(registers.gregs[REG_RSP]);
-  heldThread.framePointer = uintptr_t(registers.gregs[REG_RBP]);
-  heldThread.instruction = uintptr_t(registers.gregs[REG_RIP]);
-  heldThread.held = true;
-  for (;;) pause();
-}
-
 void TraceFaultingThread() {
   alarm(20);
-  struct sigaction action = {};
-  action.sa_sigaction = HoldOnFault;
-  action.sa_flags = SA_SIGINFO;
-  sigaction(SIGSEGV, &action, nullptr);
+  HoldThreadsThatFault();
   pthread_t thread;
   pthread_create(&thread, nullptr, [](void*) -> void* {
     FaultOuter(nullptr);
     return nullptr;
   }, nullptr);
-  while (!heldThread.held) usleep(1000);
-  TTraceInput input;
-  input.stackBegin = heldThread.stackPointer;
-  input.stackEnd = StackMappingEnd(heldThread.stackPointer);
-  input.framePointer = heldThread.framePointer;
-  input.startAddress = heldThread.instruction;
-  input.startIsException = true;
-  const std::string text = TraceStack(input).text;
+  const std::string text = TraceStack(WaitForHeldThread()).text;
   std::fprintf(stderr, "%s\n", text.c_str());
   _exit(InOrder(text, {"FaultInner", "FaultCompare", "FaultOuter"}) ? 0 : 1);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "SyntheticProcess.h"
 
@@ -163,6 +164,7 @@ struct TraceCase {
   TTraceOptions options;
   std::vector<TRecordedItem> recorded;
   std::vector<std::string> functions;  // innermost first
+  uintptr_t creator = 0;
 };
 
 class SyntheticTrace : public testing::TestWithParam<TraceCase> {};
@@ -175,6 +177,7 @@ TEST_P(SyntheticTrace, ShowsTheExpectedFrames) {
   input.options = c.options;
   input.recorded = c.recorded.data();
   input.recordedCount = c.recorded.size();
+  input.creatorAddress = c.creator;
   const TStackTrace trace = Process().Trace(input);
   EXPECT_EQ(Functions(trace.text), c.functions) << trace.text;
 }
@@ -182,6 +185,7 @@ TEST_P(SyntheticTrace, ShowsTheExpectedFrames) {
 TTraceOptions Hide() { return {.hideItemsWithoutLine = true}; }
 TTraceOptions SkipChains() { return {.skipChainSelection = true}; }
 TTraceOptions Cut() { return {.cutAtThrow = true}; }
+TTraceOptions KeepRawStart() { return {.keepRawStart = true}; }
 
 std::vector<TraceCase> Cases() {
   const Layout& l = (Process(), layout);
@@ -211,6 +215,11 @@ std::vector<TraceCase> Cases() {
        {{1, l.retCallsThrower}, {1, l.retThrower}, {1, l.retCxa}}, {"Thrower", "__cxa_throw", "Thrower", "CallsThrower"}},
       {"RecordedListCutAtThrow", {}, l.callThrow, Cut(),
        {{1, l.retCallsThrower}, {1, l.retThrower}, {1, l.retCxa}}, {"Thrower", "CallsThrower"}},
+      {"CreatorShownLast", {l.retOuter, l.retMiddle}, l.fault, {}, {}, {"Inner", "Middle", "Outer", "StartsPing"},
+       l.retStartsPing - 5},
+      // A jump to an address without code: the start is lost, or kept as given.
+      {"BadStartDropped", {l.retOuter, l.retMiddle}, 0x10, {}, {}, {"Middle", "Outer"}},
+      {"BadStartKeptRaw", {l.retOuter, l.retMiddle}, 0x10, KeepRawStart(), {}, {""}},
   };
 }
 
@@ -273,6 +282,26 @@ TEST(SyntheticTraceProgress, RisesToTheEnd) {
   ASSERT_FALSE(seen.empty());
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   EXPECT_EQ(seen.back(), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// A process whose code cannot be analysed: the analysis throws.
+class FailingAnalysis : public SyntheticProcess {
+public:
+  TFunctionInfo Analyze(uintptr_t) const override { throw std::runtime_error("analysis failed"); }
+};
+
+TEST(SyntheticTraceFailure, FailingStageNamedInsteadOfTheStack) {
+  FailingAnalysis process;
+  process.modules = Process().modules;
+  process.memory = Process().memory;
+  TTraceInput input = StackOf({layout.retOuter, layout.retMiddle});
+  input.startAddress = layout.fault;
+  input.startIsException = true;
+  EXPECT_EQ(process.Trace(input).text, ">> internal error in CollectPossibleStackItems");
 }
 
 }  // namespace

@@ -7,34 +7,20 @@
 // step and a tail call. library: memset in the C library faults on a bad pointer.
 // The trace goes to OUTPUT; the exit code is 0 when it was written.
 #include <pthread.h>
-#include <signal.h>
-#include <ucontext.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "crash/stack/TraceStack.h"
+#include "HeldFault.h"
 
 namespace {
 
-std::atomic<bool> held{false};
-uintptr_t stackPointer, framePointer, instruction;
 bool libraryFault;
 volatile int sink;
 // Called through a pointer, so that the compiler cannot put its own code in its place.
 void* (*volatile librarySet)(void*, int, size_t) = std::memset;
-
-void HoldOnFault(int, siginfo_t*, void* context) {
-  const mcontext_t& registers = static_cast<ucontext_t*>(context)->uc_mcontext;
-  stackPointer = uintptr_t(registers.gregs[REG_RSP]);
-  framePointer = uintptr_t(registers.gregs[REG_RBP]);
-  instruction = uintptr_t(registers.gregs[REG_RIP]);
-  held = true;
-  for (;;) pause();
-}
 
 }  // namespace
 
@@ -100,20 +86,10 @@ int main(int argc, char** argv) {
   }
   libraryFault = std::strcmp(argv[1], "library") == 0;
   alarm(60);
-  struct sigaction action = {};
-  action.sa_sigaction = HoldOnFault;
-  action.sa_flags = SA_SIGINFO;
-  sigaction(SIGSEGV, &action, nullptr);
+  HoldThreadsThatFault();
   pthread_t worker;
   pthread_create(&worker, nullptr, WorkerStart, nullptr);
-  while (!held) usleep(1000);
-  TTraceInput input;
-  input.stackBegin = stackPointer;
-  input.stackEnd = StackMappingEnd(stackPointer);
-  input.framePointer = framePointer;
-  input.startAddress = instruction;
-  input.startIsException = true;
-  const std::string text = TraceStack(input).text;
+  const std::string text = TraceStack(WaitForHeldThread()).text;
   FILE* out = std::fopen(argv[2], "w");
   if (!out) _exit(1);
   std::fputs(text.c_str(), out);
