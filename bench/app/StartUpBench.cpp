@@ -1,8 +1,8 @@
 // Time from process start to the main window shown, on the offscreen platform, for the
-// program, for a minimal Qt program showing one empty window and for that window with one
-// line of text. The clock starts just before the spawn; the probe reports on standard
-// output when its window was first shown (FirstShownReport.h). Its teardown at exit is
-// waited for but not timed.
+// program without and with the crash reporter installed first, for a minimal Qt program
+// showing one empty window and for that window with one line of text. The clock starts
+// just before the spawn; the probe reports on standard output when its window was first
+// shown (FirstShownReport.h). Its teardown at exit is waited for but not timed.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -88,6 +88,8 @@ BENCHMARK_CAPTURE(StartUp, EmptyQtWindow, "app_EmptyWindowProbe")
 BENCHMARK_CAPTURE(StartUp, QtWindowWithText, "app_LabelWindowProbe")
     ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK_CAPTURE(StartUp, BrenvollAdmin, "app_StartUpProbe")
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK_CAPTURE(StartUp, BrenvollAdminWithReporter, "app_ReportedStartUpProbe")
     ->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 }  // namespace

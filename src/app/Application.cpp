@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
 
 #include "app/DeferredIconStyle.h"
@@ -38,8 +39,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void TApplication::HandleException(std::exception_ptr error) {
-  // A window holding the mouse would keep it while the error is handled.
-  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  // A window holding the mouse would keep it while the error is handled (windows live on
+  // the main thread; a Qt thread's event loop comes here too).
+  if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  }
   ReportCaughtException(CaughtException(std::move(error)), true);
 }
 

@@ -11,6 +11,7 @@
 #include "crash/flow/ReporterSettings.h"
 #include "crash/program/ExceptionFilterUnit.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SilentReporterSettings.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -26,12 +27,7 @@ bool RunPassAtOnce(void (*pass)(void*), void* context) {
 class ErrorsGoToTheReporter : public testing::Test {
 protected:
   void SetUp() override {
-    ReporterSettings settings = ProgramReporterSettings();
-    settings.PauseThreads = false;
-    settings.ShowExceptionBox = false;
-    settings.SaveWithoutAsking = true;
-    settings.ReportFileName = reportFile;
-    UseReporterSettings(settings);
+    UseReporterSettings(SilentReporterSettings(reportFile));
     RegisterExceptionFilter();
     SetMainThreadPassCall(&RunPassAtOnce);
     ASSERT_TRUE(StartHandlingThread());

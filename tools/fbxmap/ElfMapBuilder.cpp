@@ -98,7 +98,9 @@ public:
     if (dwarf_attr(unit, DW_AT_comp_dir, &attribute)) folder = dwarf_formstring(&attribute);
     if (folder) folder_ = folder;
     if (name) {
-      ownFile_ = Absolute(name);
+      std::filesystem::path path(name);
+      if (path.is_relative() && folder) path = std::filesystem::path(folder) / path;
+      ownFile_ = Normal(path.string());
       unitName_ = std::filesystem::path(name).stem().string();
     }
     dwarf_getsrcfiles(unit, &files_, &fileCount_);
@@ -138,20 +140,17 @@ private:
     int line;  // in the unit's own file; 0 when the caller lies in another file
   };
 
+  // Line tables name files relative to the compilation folder when the compiler was given
+  // relative paths (as a compiler cache with a base folder does).
   bool IsOwnFile(const char* path) {
     if (!path) return false;
     auto [at, fresh] = ownFiles_.try_emplace(path, false);
-    if (fresh) at->second = Absolute(path) == ownFile_;
+    if (fresh) {
+      std::filesystem::path file(path);
+      if (file.is_relative() && !folder_.empty()) file = folder_ / file;
+      at->second = Normal(file.string()) == ownFile_;
+    }
     return at->second;
-  }
-
-  // A relative name (a compiler run from the build folder with relative source paths, as
-  // under the shared compiler cache, writes them in the unit and in its line table) is
-  // taken from the unit's compilation folder.
-  std::string Absolute(const char* name) const {
-    std::filesystem::path path(name);
-    if (path.is_relative() && !folder_.empty()) path = std::filesystem::path(folder_) / path;
-    return Normal(path.string());
   }
 
   // Inside inlined code, the line that counts is the call in the function's own body.
@@ -193,7 +192,7 @@ private:
 
   Dwarf_Die* unit_;
   const TMapFile& map_;
-  std::string folder_;  // the compilation folder, for relative names
+  std::filesystem::path folder_;  // the compilation folder
   std::string ownFile_;
   std::string unitName_;
   Dwarf_Files* files_ = nullptr;

@@ -12,8 +12,10 @@
 // answered within a bound (the handling thread stalled, say on a lock the faulting thread
 // holds) appends a short report to the report file and ends the process.
 //
-// Install and remove are not for signal handlers; the handler itself allocates nothing
-// on the signal path and calls only async-signal-safe functions there.
+// Install and remove are not for signal handlers. The handler allocates nothing on the
+// signal path and calls only async-signal-safe functions there; throwing a fault
+// allocates the exception, which is sound only because the fault lies in the program's
+// own code (not inside the allocator).
 
 // Installs the handlers (chained to those installed before) and notes where the report
 // file lies for the short report.
@@ -22,7 +24,7 @@ void InstallFaultSignals();
 void RemoveFaultSignals();
 
 // How long a signal path waits for its request, not counting time while a report box is
-// up (default 20000 ms). For tests.
+// up (default 20000 ms). The crash-test program shortens it for its stalled-handling run.
 void SetSignalPathBound(int milliseconds);
 
 // Marks a report box as up (the signal path's bound does not run meanwhile).

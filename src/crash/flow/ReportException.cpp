@@ -1,7 +1,5 @@
 #include "crash/flow/ReportException.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "base/Exceptions.h"
@@ -38,6 +36,13 @@ void RunStage(HandlerStage stage, TFireHandlersParams& params, bool canContinueO
   if (!canContinueOnEntry) params.canContinue = false;
 }
 
+// The x87 control word 0x1332: invalid operation, division by zero and overflow raise,
+// the other exceptions are masked, 64-bit precision.
+void ResetFpu() {
+  const std::uint16_t controlWord = 0x1332;
+  asm volatile("fldcw %0" : : "m"(controlWord));
+}
+
 void ShowReport(const std::string& report, const ExceptionRequest& request) {
   if (reportBox && reportBox(report, request)) return;
   std::fprintf(stderr, "%s\n", report.c_str());
@@ -57,8 +62,6 @@ void FinishRequest(const ExceptionRequest& request) {
 }
 void SetReportBox(ReportBox box) { reportBox = box; }
 bool ReportPendingOnThisThread() { return pendingReports > 0; }
-
-void CloseProgram() { ::_exit(1); }
 
 namespace {
 
@@ -86,6 +89,7 @@ void Submit(bool frozen, const Exception* object, std::uintptr_t address, const 
   request.reportOut = reportOut;
   request.raised = raised;
   if (WriteRequest(request)) WaitForRequest(done);
+  if (CurrentReporterSettings().ResetFpuAfterException) ResetFpu();
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 set(flow_dir ${CMAKE_CURRENT_LIST_DIR})
 list(APPEND crash_sources
   ${flow_dir}/CaughtException.cpp
-  ${flow_dir}/ExceptionGuard.cpp
+  ${flow_dir}/CloseProgram_posix.cpp
+  ${flow_dir}/ExceptionGuard_posix.cpp
   ${flow_dir}/ExceptionHandlers.cpp
   ${flow_dir}/ExceptionHistory.cpp
   ${flow_dir}/FaultSignals_posix.cpp
@@ -12,7 +13,7 @@ list(APPEND crash_sources
   ${flow_dir}/Reporter.cpp
   ${flow_dir}/ReporterSettings.cpp
   ${flow_dir}/ReportException.cpp
-  ${flow_dir}/ReportFile.cpp
+  ${flow_dir}/ReportFile_posix.cpp
   ${flow_dir}/RuntimeErrors_posix.cpp
   ${flow_dir}/ThrowRecording_posix.cpp
 )

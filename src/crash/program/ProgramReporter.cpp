@@ -10,6 +10,7 @@
 #include "crash/flow/ExceptionGuard.h"
 #include "crash/flow/ExceptionHandlers.h"
 #include "crash/flow/FaultSignals.h"
+#include "crash/flow/HandlingThread.h"
 #include "crash/flow/ReportException.h"
 #include "crash/flow/Reporter.h"
 #include "crash/flow/ReporterSettings.h"
@@ -54,6 +55,11 @@ bool CallOnMainThread(void (*function)(void*), void* context) {
 }
 
 void WaitWithEventsFlowing(const std::uint32_t& done) {
+  // Before the application object exists (and after it is gone) there are no events.
+  if (!QCoreApplication::instance()) {
+    WaitDone(done, -1);
+    return;
+  }
   while (__atomic_load_n(&done, __ATOMIC_ACQUIRE) == 0) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
   }

@@ -42,10 +42,11 @@ const char* ClassNameOf(const QThread& thread) {
   return at->second.c_str();
 }
 
-const char* ThreadObjectStarting(void* object) {
+// Runs on the starting thread, as Qt's own reading of the name for the kernel does.
+TThreadObjectInfo ThreadObjectStarting(void* object) {
   auto* thread = static_cast<QThread*>(object);
   WrapRunOf(thread);
-  return ClassNameOf(*thread);
+  return TThreadObjectInfo{ClassNameOf(*thread), thread->objectName().toStdString()};
 }
 
 // Any event makes the main thread's dispatcher start a new pass, and so pass its hold point.

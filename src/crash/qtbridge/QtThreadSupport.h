@@ -1,6 +1,6 @@
 #pragma once
 // The Qt side of the thread support: recognising Qt's thread objects when they start a
-// thread (the object's own class name goes into the registry, and run() of their class is wrapped
+// thread (the object's own class name and its object name go into the registry, and run() of their class is wrapped
 // so that an exception escaping it reaches the thread start guard instead of ending the
 // program), the hold point in every event-dispatcher pass of the main thread and of
 // every Qt thread with an event loop, and the main thread's message window.

@@ -6,7 +6,7 @@
 // While interception is installed, each new thread
 // - is registered (creator thread, creator address: the code that asked for the thread,
 //   the first frame outside Qt's or the C++ library's thread-start code; and for a Qt
-//   thread object its class name),
+//   thread object its class name and object name),
 // - gets an alternate signal stack with a guard page before its start routine runs,
 //   freed when it ends,
 // - runs its start routine through the thread start guard when one is set,
@@ -16,7 +16,7 @@
 //
 // Install and remove on the main thread; none of this may run in a signal handler.
 
-#include <cstdint>
+#include <string>
 
 // The main thread gets its alternate stack; threads started from now on are intercepted.
 void InstallThreadInterception();
@@ -35,8 +35,14 @@ void SetThreadStartGuard(ThreadStartGuard guard);
 // start(arg) through the guard when one is set.
 void* RunThreadGuarded(void* (*start)(void*), void* arg);
 
+// What a thread object tells about the thread it starts.
+struct TThreadObjectInfo {
+  const char* className = nullptr;  // a static text
+  std::string name;                 // the object's name, empty when it has none
+};
+
 // Called on the creating thread for a thread that Qt's thread object starts, with that
-// object; answers its class name (a static text) and may prepare the class (the Qt
-// support wraps run()). Set by the Qt support; null: thread objects are not recognised.
-using ThreadObjectHook = const char* (*)(void* threadObject);
+// object; may prepare the class (the Qt support wraps run()). Set by the Qt support;
+// null: thread objects are not recognised.
+using ThreadObjectHook = TThreadObjectInfo (*)(void* threadObject);
 void SetThreadObjectHook(ThreadObjectHook hook);

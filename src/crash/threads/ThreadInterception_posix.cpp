@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -47,7 +48,7 @@ struct TStartBlock {
   void* arg;
   pid_t creatorThread;
   std::uintptr_t creatorAddress;
-  const char* className;
+  TThreadObjectInfo object;
 };
 
 // Registers the thread and gives it its alternate stack for as long as it lives; the
@@ -56,8 +57,8 @@ class TThreadLife {
 public:
   explicit TThreadLife(const TStartBlock& block) {
     GiveThreadAlternateStack();
-    SetThreadEntry(CurrentThreadId(), {}, block.creatorThread, block.creatorAddress,
-                   block.className ? block.className : "");
+    SetThreadEntry(CurrentThreadId(), block.object.name, block.creatorThread, block.creatorAddress,
+                   block.object.className ? block.object.className : "");
   }
   ~TThreadLife() {
     SetThreadEntry(CurrentThreadId());
@@ -68,10 +69,12 @@ public:
 };
 
 void* StartWrapper(void* raw) {
-  const TStartBlock block = *static_cast<TStartBlock*>(raw);
-  delete static_cast<TStartBlock*>(raw);
-  const TThreadLife life(block);
-  return RunThreadGuarded(block.start, block.arg);
+  std::unique_ptr<TStartBlock> block(static_cast<TStartBlock*>(raw));
+  const TThreadLife life(*block);
+  void* (*const start)(void*) = block->start;
+  void* const arg = block->arg;
+  block.reset();
+  return RunThreadGuarded(start, arg);
 }
 
 // The functions in which Qt and the C++ library start threads for their callers.
@@ -140,11 +143,11 @@ extern "C" __attribute__((noinline)) int pthread_create(pthread_t* thread, const
   bool threadObject = false;
   const std::uintptr_t creator =
       CreatorAddress(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)), threadObject);
-  const char* className = nullptr;
+  TThreadObjectInfo object;
   if (threadObject) {
-    if (ThreadObjectHook hook = g_objectHook.load()) className = hook(arg);
+    if (ThreadObjectHook hook = g_objectHook.load()) object = hook(arg);
   }
-  auto* block = new (std::nothrow) TStartBlock{start, arg, CurrentThreadId(), creator, className};
+  auto* block = new (std::nothrow) TStartBlock{start, arg, CurrentThreadId(), creator, std::move(object)};
   if (!block) return RealCreate()(thread, attr, start, arg);
   const int result = RealCreate()(thread, attr, &StartWrapper, block);
   if (result != 0) delete block;

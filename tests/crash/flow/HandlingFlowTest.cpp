@@ -17,6 +17,7 @@
 #include "crash/flow/HandlingThread.h"
 #include "crash/flow/ReportException.h"
 #include "crash/flow/ReporterSettings.h"
+#include "support/SilentReporterSettings.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -43,12 +44,7 @@ class HandlingFlow : public testing::Test {
 protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ReporterSettings settings = ProgramReporterSettings();
-    settings.PauseThreads = false;
-    settings.ShowExceptionBox = false;
-    settings.SaveWithoutAsking = true;
-    settings.ReportFileName = reportFile;
-    UseReporterSettings(settings);
+    UseReporterSettings(SilentReporterSettings(reportFile));
     ExceptionHistory().fill(0);
     ClearExceptionHandlers();
     AddExceptionHandler(&HandlesConvertErrors, SyncMode::HandlingThread, HandlerStage::BeforeReport);

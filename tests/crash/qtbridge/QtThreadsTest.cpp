@@ -4,13 +4,11 @@
 #include <QThread>
 #include <QTimer>
 
-#include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -18,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "crash/threads/ThreadFacts.h"
 #include "crash/threads/ThreadHold.h"
 #include "crash/threads/ThreadInterception.h"
 #include "crash/threads/ThreadRegistry.h"
@@ -32,17 +31,6 @@ protected:
 };
 
 namespace {
-
-std::string Hex(pid_t id) {
-  char text[16];
-  std::snprintf(text, sizeof text, "$%x", static_cast<unsigned>(id));
-  return text;
-}
-
-std::string FileOf(std::uintptr_t address) {
-  Dl_info info{};
-  return dladdr(reinterpret_cast<void*>(address), &info) && info.dli_fname ? info.dli_fname : "";
-}
 
 // Counts the ticks of a timer in its own event loop.
 class TTickingThread : public QThread {
@@ -98,11 +86,12 @@ bool WaitFor(const std::function<bool()>& condition) {
 }
 
 struct TObjectCase {
-  const char* className;
+  const char* label;
   std::unique_ptr<QThread> (*make)();
+  const char* title;  // "%s": the thread's hex id
 };
 
-void PrintTo(const TObjectCase& test, std::ostream* out) { *out << test.className; }
+void PrintTo(const TObjectCase& test, std::ostream* out) { *out << test.label; }
 
 class QtThreadObjectTest : public testing::TestWithParam<TObjectCase> {};
 
@@ -110,11 +99,12 @@ TEST_P(QtThreadObjectTest, RegisteredByClassWithTheProgramAsCreator) {
   const std::unique_ptr<QThread> thread = GetParam().make();
   thread->start();
   const TInThread view = LookInto(*thread);
-  const pid_t id = view.id;
-  const ThreadTitleInfo info = ThreadTitle(id, false);
+  const ThreadTitleInfo info = ThreadTitle(view.id, false);
   Stop(*thread);
+  std::string title = GetParam().title;
+  title.replace(title.find("%s"), 2, HexId(view.id));
+  EXPECT_EQ(info.title, title);
   EXPECT_EQ(view.alternate.ss_flags, 0) << "has its alternate signal stack";
-  EXPECT_EQ(info.title, "thread " + Hex(id) + " (" + GetParam().className + ")");
   EXPECT_EQ(info.creatorThread, CurrentThreadId());
   const std::string program = FileOf(reinterpret_cast<std::uintptr_t>(&LookInto));
   EXPECT_EQ(FileOf(info.creatorAddress), program) << "not Qt's thread start";
@@ -122,9 +112,19 @@ TEST_P(QtThreadObjectTest, RegisteredByClassWithTheProgramAsCreator) {
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, QtThreadObjectTest,
-    testing::Values(TObjectCase{"TSampleWorker", [] { return std::unique_ptr<QThread>(new TSampleWorker); }},
-                    TObjectCase{"QThread", [] { return std::make_unique<QThread>(); }}),
-    [](const testing::TestParamInfo<TObjectCase>& info) { return std::string(info.param.className); });
+    testing::Values(
+        TObjectCase{"own_class", [] { return std::unique_ptr<QThread>(new TSampleWorker); },
+                    "thread %s (TSampleWorker)"},
+        TObjectCase{"qt_class", [] { return std::make_unique<QThread>(); }, "thread %s (QThread)"},
+        // Qt names the kernel's thread after the object; the registry keeps the whole name.
+        TObjectCase{"named_object",
+                    [] {
+                      auto thread = std::unique_ptr<QThread>(new TSampleWorker);
+                      thread->setObjectName("the sample worker thread");
+                      return thread;
+                    },
+                    "the sample worker thread (%s)"}),
+    [](const testing::TestParamInfo<TObjectCase>& info) { return std::string(info.param.label); });
 
 std::atomic<int> g_caught = 0;
 

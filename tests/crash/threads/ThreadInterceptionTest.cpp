@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <thread>
 
 #include "crash/threads/AlternateStack.h"
+#include "crash/threads/ThreadFacts.h"
 #include "crash/threads/ThreadInterception.h"
 #include "crash/threads/ThreadRegistry.h"
 
@@ -59,22 +59,6 @@ std::string PermissionsAt(const void* address) {
   return "";
 }
 
-std::string Hex(pid_t id) {
-  char text[16];
-  std::snprintf(text, sizeof text, "$%x", static_cast<unsigned>(id));
-  return text;
-}
-
-std::string FileOf(std::uintptr_t address) {
-  Dl_info info{};
-  return dladdr(reinterpret_cast<void*>(address), &info) && info.dli_fname ? info.dli_fname : "";
-}
-
-std::string FunctionOf(std::uintptr_t address) {
-  Dl_info info{};
-  return dladdr(reinterpret_cast<void*>(address), &info) && info.dli_sname ? info.dli_sname : "";
-}
-
 std::string ProgramFile() { return FileOf(reinterpret_cast<std::uintptr_t>(&LookAtSelf)); }
 
 void* LookAndReturn(void* view) {
@@ -87,10 +71,10 @@ void* LookAndExit(void* view) {
   pthread_exit(nullptr);
 }
 
-extern "C" __attribute__((noinline)) TThreadView StartWithPthreadCreate() {
+extern "C" __attribute__((noinline)) TThreadView StartWithPthreadCreate(void* (*routine)(void*)) {
   TThreadView view;
   pthread_t thread;
-  pthread_create(&thread, nullptr, &LookAndReturn, &view);
+  pthread_create(&thread, nullptr, routine, &view);
   pthread_join(thread, nullptr);
   return view;
 }
@@ -98,14 +82,6 @@ extern "C" __attribute__((noinline)) TThreadView StartWithPthreadCreate() {
 extern "C" __attribute__((noinline)) TThreadView StartWithStdThread() {
   TThreadView view;
   std::thread([&] { view = LookAtSelf(); }).join();
-  return view;
-}
-
-extern "C" __attribute__((noinline)) TThreadView StartEndingWithPthreadExit() {
-  TThreadView view;
-  pthread_t thread;
-  pthread_create(&thread, nullptr, &LookAndExit, &view);
-  pthread_join(thread, nullptr);
   return view;
 }
 
@@ -134,7 +110,7 @@ class ThreadStartTest : public ThreadInterceptionTest, public testing::WithParam
 TEST_P(ThreadStartTest, ThreadIsRegisteredWithItsCreatorAndGetsAnAlternateStack) {
   const TStartCase& test = GetParam();
   const TThreadView view = test.start();
-  EXPECT_EQ(view.title.title, "thread " + Hex(view.id));
+  EXPECT_EQ(view.title.title, "thread " + HexId(view.id));
   EXPECT_EQ(view.title.creatorThread, CurrentThreadId());
   EXPECT_EQ(FileOf(view.title.creatorAddress), ProgramFile()) << "not the C++ library's thread start";
   if (test.creatorFunction) {
@@ -154,14 +130,16 @@ TEST_P(ThreadStartTest, ThreadIsRegisteredWithItsCreatorAndGetsAnAlternateStack)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ThreadStartTest,
-    testing::Values(TStartCase{"pthread_create", &StartWithPthreadCreate, "StartWithPthreadCreate"},
+    testing::Values(TStartCase{"pthread_create", [] { return StartWithPthreadCreate(&LookAndReturn); },
+                               "StartWithPthreadCreate"},
                     TStartCase{"std_thread", &StartWithStdThread, nullptr},
-                    TStartCase{"pthread_exit", &StartEndingWithPthreadExit, "StartEndingWithPthreadExit"}),
+                    TStartCase{"pthread_exit", [] { return StartWithPthreadCreate(&LookAndExit); },
+                               "StartWithPthreadCreate"}),
     [](const testing::TestParamInfo<TStartCase>& info) { return std::string(info.param.label); });
 
 TEST_F(ThreadInterceptionTest, ThreadsStartedAfterRemovalRunAsTheyAre) {
   RemoveThreadInterception();
-  const TThreadView view = StartWithPthreadCreate();
+  const TThreadView view = StartWithPthreadCreate(&LookAndReturn);
   InstallThreadInterception();
   EXPECT_EQ(view.title.creatorAddress, 0u);
   // None of ours (a sanitizer gives threads an alternate stack of its own).
@@ -239,7 +217,7 @@ TEST_P(ThreadNameTest, RegistryKeepsTheWholeName) {
   const std::string kernelName = KernelName(id);
   looked.set_value();
   thread.join();
-  EXPECT_EQ(title.title, std::string(test.name) + " (" + Hex(id) + ")");
+  EXPECT_EQ(title.title, std::string(test.name) + " (" + HexId(id) + ")");
   EXPECT_NE(title.creatorAddress, 0u) << "naming keeps the creator";
   EXPECT_EQ(kernelName, test.kernelName);
 }

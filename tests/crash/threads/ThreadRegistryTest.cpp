@@ -14,23 +14,18 @@
 #include "crash/threads/RegistryBlock.h"
 #include "crash/threads/ThreadRegistry.h"
 #include "crash/threads/ParkedThread.h"
+#include "crash/threads/ThreadFacts.h"
 
 namespace {
-
-std::string Hex(pid_t id) {
-  char text[16];
-  std::snprintf(text, sizeof text, "$%x", static_cast<unsigned>(id));
-  return text;
-}
 
 // pattern with "%s" standing for the thread's hex id.
 std::string Expand(const char* pattern, pid_t id) {
   std::string text = pattern;
-  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, Hex(id));
+  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, HexId(id));
   return text;
 }
 
-std::string BlockName(pid_t process) { return "/FaultboxThreadNameBuf" + Hex(process); }
+std::string BlockName(pid_t process) { return "/FaultboxThreadNameBuf" + HexId(process); }
 
 class ThreadRegistryTest : public testing::Test {
 protected:
@@ -45,7 +40,7 @@ TEST_F(ThreadRegistryTest, OpeningRegistersTheMainThread) {
   EXPECT_EQ(threads.front(), getpid());
   EXPECT_NE(std::find(threads.begin(), threads.end(), other.Id()), threads.end());
   EXPECT_EQ(MainThreadId(), getpid());
-  EXPECT_EQ(ThreadTitle(getpid(), false).title, "main thread (" + Hex(getpid()) + ")");
+  EXPECT_EQ(ThreadTitle(getpid(), false).title, "main thread (" + HexId(getpid()) + ")");
 }
 
 struct TTitleCase {
@@ -89,11 +84,11 @@ TEST_F(ThreadRegistryTest, NamingTwiceKeepsCreatorAndClass) {
   SetThreadEntry(thread.Id(), "first");
   SetThreadEntry(thread.Id(), "second");
   ThreadTitleInfo info = ThreadTitle(thread.Id(), false);
-  EXPECT_EQ(info.title, "second (" + Hex(thread.Id()) + ")");
+  EXPECT_EQ(info.title, "second (" + HexId(thread.Id()) + ")");
   EXPECT_EQ(info.creatorAddress, 0x1234u);
   EXPECT_EQ(info.creatorThread, getpid());
   SetThreadEntry(thread.Id(), "-");
-  EXPECT_EQ(ThreadTitle(thread.Id(), true).title, "thread " + Hex(thread.Id()) + " (TWorker)");
+  EXPECT_EQ(ThreadTitle(thread.Id(), true).title, "thread " + HexId(thread.Id()) + " (TWorker)");
   SetThreadEntry(thread.Id());
 }
 
@@ -102,7 +97,7 @@ TEST_F(ThreadRegistryTest, EntryWithoutNameOrCreatorIsRemoved) {
   SetThreadEntry(thread.Id(), "worker", getpid(), 0x1234, "TWorker");
   SetThreadEntry(thread.Id());
   const ThreadTitleInfo info = ThreadTitle(thread.Id(), false);
-  EXPECT_EQ(info.title, "thread " + Hex(thread.Id()));
+  EXPECT_EQ(info.title, "thread " + HexId(thread.Id()));
   EXPECT_EQ(info.creatorAddress, 0u);
 }
 
@@ -111,9 +106,9 @@ TEST_F(ThreadRegistryTest, EndedThreadsVanishAtTheNextChange) {
   TParkedThread other;
   SetThreadEntry(ending.Id(), "ending");
   ending.End();
-  EXPECT_EQ(ThreadTitle(ending.Id(), false).title, "ending (" + Hex(ending.Id()) + ")");
+  EXPECT_EQ(ThreadTitle(ending.Id(), false).title, "ending (" + HexId(ending.Id()) + ")");
   SetThreadEntry(other.Id(), "other");
-  EXPECT_EQ(ThreadTitle(ending.Id(), false).title, "thread " + Hex(ending.Id()));
+  EXPECT_EQ(ThreadTitle(ending.Id(), false).title, "thread " + HexId(ending.Id()));
   SetThreadEntry(other.Id());
 }
 
@@ -121,7 +116,7 @@ TEST_F(ThreadRegistryTest, NoEntryForAThreadThatHasEnded) {
   TParkedThread thread;
   thread.End();
   SetThreadEntry(thread.Id(), "late");
-  EXPECT_EQ(ThreadTitle(thread.Id(), false).title, "thread " + Hex(thread.Id()));
+  EXPECT_EQ(ThreadTitle(thread.Id(), false).title, "thread " + HexId(thread.Id()));
 }
 
 // A report is built while other threads are held; one of them may hold the registry.
@@ -138,7 +133,7 @@ TEST_F(ThreadRegistryTest, TitleDoesNotWaitLongForABusyRegistry) {
   pthread_mutex_unlock(&block->listMutex);
   block->references.fetch_sub(1);
   UnmapRegistryBlock(block, false);
-  EXPECT_EQ(info.title, "thread " + Hex(thread.Id()));
+  EXPECT_EQ(info.title, "thread " + HexId(thread.Id()));
   EXPECT_GE(waited, std::chrono::milliseconds(40));
   EXPECT_LT(waited, std::chrono::milliseconds(1000));
   SetThreadEntry(thread.Id());
@@ -159,8 +154,8 @@ TEST_F(ThreadRegistryTest, ForkedChildLeavesTheParentsEntriesAlone) {
   TParkedThread thread;
   SetThreadEntry(thread.Id(), "parent's thread");
   EXPECT_EXIT(_exit(ChangeEntriesInChild()), testing::ExitedWithCode(0), "");
-  EXPECT_EQ(ThreadTitle(getpid(), false).title, "main thread (" + Hex(getpid()) + ")");
-  EXPECT_EQ(ThreadTitle(thread.Id(), false).title, "parent's thread (" + Hex(thread.Id()) + ")");
+  EXPECT_EQ(ThreadTitle(getpid(), false).title, "main thread (" + HexId(getpid()) + ")");
+  EXPECT_EQ(ThreadTitle(thread.Id(), false).title, "parent's thread (" + HexId(thread.Id()) + ")");
   SetThreadEntry(thread.Id());
 }
 
@@ -227,7 +222,7 @@ int OpenWith(TFound found) {
   SetRegistryFailureBox(&ChildFailureBox);
   PlaceBlock(found);
   OpenThreadRegistry();
-  if (ThreadTitle(getpid(), false).title != "main thread (" + Hex(getpid()) + ")") return 1;
+  if (ThreadTitle(getpid(), false).title != "main thread (" + HexId(getpid()) + ")") return 1;
   CloseThreadRegistry();
   const int fd = shm_open(BlockName(getpid()).c_str(), O_RDONLY, 0);
   if (fd >= 0) return 2;
