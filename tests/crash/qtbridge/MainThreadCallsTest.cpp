@@ -102,13 +102,13 @@ TEST(MainThreadCallsTest, HeldMainThreadAnswersOnlyWhileReleasedForACall) {
   bool releasedTwice = true;
   WhileMainThreadRuns([&] {
     HoldThreads();
-    std::this_thread::sleep_for(100ms);  // the main thread reaches its hold point
+    std::this_thread::sleep_for(250ms);  // the main thread reaches its hold point
     whileHeld = SendToMainThread(message, 1, 300);
     released = ReleaseMainThreadForNow();
     releasedTwice = ReleaseMainThreadForNow();
     releasedForNow = SendToMainThread(message, 0, 2000);
     HoldMainThreadAgain();
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(250ms);
     heldAgain = SendToMainThread(message, 1, 300);
     ReleaseThreads();
     afterRelease = SendToMainThread(message, 0, 2000);

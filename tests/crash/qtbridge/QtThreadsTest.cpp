@@ -173,8 +173,14 @@ TEST_P(QtThreadHoldTest, HeldThreadStopsUntilReleased) {
   ASSERT_TRUE(WaitFor([&] { return thread.ticks > 2; }));
 
   HoldThreads();
-  std::this_thread::sleep_for(50ms);  // the tick under way ends, the next pass stops
-  const int before = thread.ticks;
+  // The tick under way ends and the next pass stops (a thread that is not held keeps
+  // ticking: then this waits a second).
+  int before = thread.ticks;
+  for (auto waited = 0ms; waited < 1000ms; waited += 30ms) {
+    std::this_thread::sleep_for(30ms);
+    if (thread.ticks == before) break;
+    before = thread.ticks;
+  }
   std::this_thread::sleep_for(200ms);
   const int during = thread.ticks;
   ReleaseThreads();
