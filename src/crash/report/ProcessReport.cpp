@@ -104,10 +104,13 @@ TReportOptions ReportOptionsOf(const ReporterSettings& settings) {
 }  // namespace
 
 void PrepareProcessReport() {
-  const int64_t start = SystemMilliseconds();
-  Startup().data = std::async(std::launch::async, [start] {
-                     return TStartupData{CaptureStartupFacts(start), ScanHardware()};
-                   }).share();
+  // Once per process: the facts do not change, and the start is the program's.
+  if (!Startup().data.valid()) {
+    const int64_t start = SystemMilliseconds();
+    Startup().data = std::async(std::launch::async, [start] {
+                       return TStartupData{CaptureStartupFacts(start), ScanHardware()};
+                     }).share();
+  }
   InstallThreadCapture();
 }
 

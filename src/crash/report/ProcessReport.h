@@ -8,8 +8,9 @@
 #include "crash/report/ReportHeader.h"
 
 // Starts reading, on a thread of its own, the facts that do not change while the
-// program runs (system, processor, command line before Qt takes its options, hardware),
-// and installs the thread capture.
+// program runs (system, processor, command line before Qt takes its options, hardware;
+// once per process, a reporter installed again keeps them), and installs the thread
+// capture.
 // Main thread, at start-up, before the reporter can be asked for a report.
 void PrepareProcessReport();
 
