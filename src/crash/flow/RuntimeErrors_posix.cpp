@@ -86,7 +86,8 @@ extern "C" [[noreturn]] void __assert_fail(const char* assertion, const char* fi
   ReportFatal(text, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
 }
 
-extern "C" [[noreturn]] void __cxa_pure_virtual() {
+// Declared noreturn (in the GNU spelling) by <cxxabi.h>; clang takes no second spelling.
+extern "C" void __cxa_pure_virtual() {
   if (!installed) {
     Next<void (*)()>("__cxa_pure_virtual")();
     std::abort();
