@@ -3,7 +3,9 @@
 // request, waits at most 10 s for the answer and prints the report.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +34,29 @@ bool ParseNumber(const char* text, long& value) {
   errno = 0;
   value = std::strtol(text, &end, 10);
   return errno == 0 && end != text && *end == '\0';
+}
+
+// The block has one name for every requester: each holds it locked while it asks, and
+// another one waits (at most kAnswerSeconds). Locked is the block that still bears the
+// name (one whose holder unlinked it meanwhile is left). A block left behind by a
+// requester that ended is taken over. errno tells why when it answers -1.
+int LockTraceMap() {
+  for (int waited = 0; waited < kAnswerSeconds * 100; ++waited) {
+    const int fd = shm_open(kTraceMapName, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      const int named = shm_open(kTraceMapName, O_RDONLY | O_CLOEXEC, 0);
+      struct stat locked, current;
+      const bool same = named >= 0 && fstat(fd, &locked) == 0 && fstat(named, &current) == 0 &&
+                        locked.st_ino == current.st_ino;
+      if (named >= 0) close(named);
+      if (same) return fd;
+    }
+    close(fd);
+    usleep(10000);
+  }
+  errno = EBUSY;
+  return -1;
 }
 
 // Waits for the answer signal from pid until the deadline.
@@ -71,15 +96,21 @@ int main(int argc, char** argv) {
     return Fail("process " + std::to_string(pid) + " does not answer trace requests");
   }
   const size_t size = limit >= 1 ? size_t(limit) : size_t(kDefaultLimit);
-  shm_unlink(kTraceMapName);  // a block left by a requester that gave up
-  const int fd = shm_open(kTraceMapName, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return Fail(std::string("cannot create the shared memory: ") + std::strerror(errno));
-  struct Unlink {
-    ~Unlink() { shm_unlink(kTraceMapName); }
-  } unlink;
-  if (ftruncate(fd, off_t(size)) != 0) return Fail(std::string("cannot size the shared memory: ") + std::strerror(errno));
+  const int fd = LockTraceMap();
+  if (fd < 0) return Fail(std::string("cannot have the shared memory: ") + std::strerror(errno));
+  // Unlinked while still locked, then unlocked by the close.
+  struct Release {
+    int fd;
+    ~Release() {
+      shm_unlink(kTraceMapName);
+      close(fd);
+    }
+  } release{fd};
+  // Emptied, then sized: the answer is read up to its terminating zero.
+  if (ftruncate(fd, 0) != 0 || ftruncate(fd, off_t(size)) != 0) {
+    return Fail(std::string("cannot size the shared memory: ") + std::strerror(errno));
+  }
   void* block = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-  close(fd);
   if (block == MAP_FAILED) return Fail(std::string("cannot map the shared memory: ") + std::strerror(errno));
 
   sigset_t signals;

@@ -70,7 +70,9 @@ TEST_P(ProgramReportTest, WholeReportOfAFault) {
   const size_t firstBlock = report.find("\r\n\r\n");
   const std::string block = report.substr(firstBlock, report.find("\r\n\r\n", firstBlock + 4) - firstBlock);
   EXPECT_TRUE(std::regex_search(block, kChain)) << report;
-  if (c.createdByMain) EXPECT_NE(block.find("\r\n>> created by main thread ($"), std::string::npos) << block;
+  if (c.createdByMain) {
+    EXPECT_NE(block.find("\r\n>> created by main thread ($"), std::string::npos) << block;
+  }
   ExpectInOrder(report, {"\r\n\r\nmain thread ($", "\r\n\r\nmodules:\r\n", "fbxcrashtest ",
                          "libQt6Core.so.6", "\r\n\r\nhardware:"});
 }

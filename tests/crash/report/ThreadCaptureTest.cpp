@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -117,10 +118,13 @@ TEST_F(ThreadCaptureTest, EndedThreadAndOwnThread) {
 }
 
 TEST_F(ThreadCaptureTest, MarksShowANiceValueOtherThanNormal) {
-  Worker niceWorker(false, 7);
+  // Raised from the process's own value, which a run under nice has raised already.
+  const int nice = std::min(getpriority(PRIO_PROCESS, 0) + 5, 19);
+  ASSERT_NE(nice, 0);
+  Worker niceWorker(false, nice);
   while (niceWorker.Count() == 0) std::this_thread::yield();
   const TThreadMarks marks = ReadThreadMarks(niceWorker.Id());
-  EXPECT_EQ(marks.priority, 7);
+  EXPECT_EQ(marks.priority, nice);
   EXPECT_FALSE(marks.suspended);
 }
 

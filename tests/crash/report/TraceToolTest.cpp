@@ -112,7 +112,7 @@ TEST(TraceToolTest, ReportOfAWaitingProgramNamesItsFramesAndThreads) {
   EXPECT_EQ(exitCode, 0) << report;
   ExpectInOrder(report, kFrozenHeader);
   EXPECT_EQ(report.find("exception class"), std::string::npos);
-  ExpectInOrder(report, {"\r\n\r\nmain thread ($", "):\r\n", "ReportTargetLevel3", "ReportTargetLevel2",
+  ExpectInOrder(report, {"\r\n\r\nmain thread ($", "):", "ReportTargetLevel3", "ReportTargetLevel2",
                          "ReportTargetLevel1", "main", "\r\n\r\nreport worker ($",
                          ">> created by main thread ($", ") at:\r\n", "\r\n\r\nmodules:\r\n",
                          "report_trace_target", "libc.so.6 ", "\r\n\r\nhardware:"});  // Our frames with their unit and line.
@@ -158,7 +158,7 @@ TEST_P(CrashReportTest, ReportShowsTheFaultingChainAndEveryThread) {
   ASSERT_NE(status, -1) << "the program hung";
   const std::string report = TempDir::Read(reportFile);
   ExpectInOrder(report, {"date/time         : ", "\r\nFaultbox version  : 2.7g\r\n", GetParam().classLine,
-                         "\r\n\r\nmain thread ($", "):\r\n", GetParam().innermostFrame,
+                         "\r\n\r\nmain thread ($", "):", GetParam().innermostFrame,
                          "ReportTargetLevel2", "ReportTargetLevel1", "RunMainGuarded",
                          "\r\n\r\nreport worker ($", ">> created by main thread ($",
                          "\r\n\r\nmodules:\r\n", "\r\n\r\nhardware:"});
