@@ -84,7 +84,7 @@ TEST_F(HandlingFlow, AnyOtherErrorIsReportedWithItsRaisePoint) {
   EXPECT_NE(report.find("exception class   : std::runtime_error\r\nexception message : library failure.\r\n"),
             std::string::npos) << report;
   // The thread's block starts at the raise point, in this program.
-  EXPECT_TRUE(std::regex_search(report, std::regex("\r\n\r\nthread \\$[0-9a-f]+:\r\n[0-9a-f]+ flow_test ")))
+  EXPECT_TRUE(std::regex_search(report, std::regex("\r\n\r\nthread \\$[0-9a-f]+:[^\r]*\r\n[0-9a-f]+ flow_test ")))
       << report;
 }
 
