@@ -1,6 +1,6 @@
 # Stack walking: traces of synthetic stacks, of our own threads, and the call patterns.
 brenvoll_test(StackSyntheticTest
-  SOURCES stack/SyntheticProcess.cpp stack/SyntheticStackTest.cpp stack/CallPatternTest.cpp
+  SOURCES stack/SyntheticProcess.cpp stack/SyntheticStackTest.cpp stack/CallPatternTest.cpp stack/ProgressTest.cpp
   DEPS brenvoll::crash)
 
 # Our own frames are named through the map embedded after linking, as for the program.

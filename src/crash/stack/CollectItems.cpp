@@ -56,6 +56,10 @@ void TStackTracer::ScanStack() {
         skipNext = false;
         continue;
       }
+      // Values outside every module cannot become items unless they are the exception
+      // address; most slots end here.
+      const bool start = in_.startIsException && block[i] == in_.startAddress;
+      if (!start && caches_.modules.Find(block[i] - 1) == kNone) continue;
       if (!TryStackValue(blockStart + i * 8, true, block[i], false, false)) continue;
       const TStackItem& added = items_.back();
       if (added.alwaysShown) return;

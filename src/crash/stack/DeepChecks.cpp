@@ -115,7 +115,8 @@ void TStackTracer::LinkTowardTarget(int index, uintptr_t target, bool approved, 
           inner.down.links.push_back({index, call.callAddress, call.direct, call.target, confirmedIn});
         else
           inner.down.links.push_back({index, 0, false, 0, kNone});
-        items_[size_t(index)].up.links.push_back({j, viaCall, target != 0, target, viaFunction});
+        // Both ends of the link name the called function the inner frame lies in.
+        items_[size_t(index)].up.links.push_back({j, viaCall, target != 0, target, confirmedIn});
       }
     }
     if (inner.certain) break;

@@ -26,6 +26,23 @@ const TStackLink* FirstLink(const TLinkList& list, auto&& accepted) {
 
 }  // namespace
 
+// A start without code of its own (a call to a bad address): the start is given as the
+// call in the next outer frame's approved function that went there.
+void TStackTracer::CallerOfBadStart(int start) {
+  const TFunctionCache& functions = caches_.functions;
+  for (int i = start - 1; i >= 0; --i) {
+    if (!Visible(i)) continue;
+    for (const TStackLink& link : items_[size_t(i)].down.links)
+      if (FunctionValid(link.function) && functions[link.function].approved &&
+          link.target == items_[size_t(start)].probe) {
+        result_.startFunction = uintptr_t(functions[link.function].info.entry);
+        result_.startShownAddress = link.callAddress;
+        return;
+      }
+    return;
+  }
+}
+
 void TStackTracer::FillFinalOutput() {
   const TFunctionCache& functions = caches_.functions;
   int outermostThrow = kNone;
@@ -73,6 +90,7 @@ void TStackTracer::FillFinalOutput() {
     if (startItem) {
       result_.startShownAddress = item.shownAddress;
       result_.startFunction = item.functionStart;
+      if (named && functions[named->function].ZeroLength()) CallerOfBadStart(i);
       startItem = false;
     }
     if (IsThrowRoutine(rawName)) outermostThrow = i;

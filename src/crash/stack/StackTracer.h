@@ -85,6 +85,7 @@ private:
   TChainScore ScoreChain(int source, int target, int pair);
   // FinalOutput.cpp
   void FillFinalOutput();
+  void CallerOfBadStart(int start);
   // ComposeResult.cpp
   void ComposeResult();
 

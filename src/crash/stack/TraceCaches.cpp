@@ -14,21 +14,22 @@ void TModuleCache::Refresh(const TStackEnvironment& environment) {
     const int index = int(modules_.size());
     for (const TAddressRange& range : {loaded.codeRange, loaded.dataRange})
       if (range.start < range.end) {
-        byStart_[range.start] = index;
+        ranges_.push_back({range.start, range.end, index});
         lowest_ = std::min(lowest_, range.start);
         highest_ = std::max(highest_, range.end);
       }
     modules_.push_back(std::move(loaded));
   }
+  std::sort(ranges_.begin(), ranges_.end(), [](const Range& a, const Range& b) { return a.start < b.start; });
 }
 
 int TModuleCache::Find(uintptr_t address) const {
-  if (address < lowest_ || address >= highest_) return kNone;
-  auto next = byStart_.upper_bound(address);
-  if (next == byStart_.begin()) return kNone;
-  const int index = std::prev(next)->second;
-  const TModuleEntry& module = modules_[size_t(index)];
-  return module.codeRange.Contains(address) || module.dataRange.Contains(address) ? index : kNone;
+  if (!MayHold(address)) return kNone;
+  auto next = std::upper_bound(ranges_.begin(), ranges_.end(), address,
+                               [](uintptr_t a, const Range& r) { return a < r.start; });
+  if (next == ranges_.begin()) return kNone;
+  const Range& range = *std::prev(next);
+  return address < range.end ? range.module : kNone;
 }
 
 TModuleEntry& TModuleCache::Detailed(int index, const TStackEnvironment& environment) {
@@ -42,11 +43,12 @@ TModuleEntry& TModuleCache::Detailed(int index, const TStackEnvironment& environ
 
 void TModuleCache::Clear() {
   modules_.clear();
-  byStart_.clear();
+  ranges_.clear();
   lowest_ = UINTPTR_MAX, highest_ = 0;
 }
 
 bool TCachedFunction::Contains(uintptr_t address) const {
+  if (ZeroLength()) return address == info.entry;
   for (const TCodeArea& area : info.areas)
     if (!area.data && area.start <= address && address <= area.end) return true;
   return false;

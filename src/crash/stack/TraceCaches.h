@@ -18,14 +18,20 @@ public:
   // The index of the module whose code or data holds address, or kNone. Cheap: a search
   // over the ranges, no memory read.
   int Find(uintptr_t address) const;
+  // False when no module can hold address: two compares, for the bulk of stack values.
+  bool MayHold(uintptr_t address) const { return address >= lowest_ && address < highest_; }
   // The module with its map and exports looked for.
   TModuleEntry& Detailed(int index, const TStackEnvironment& environment);
   const TModuleEntry& operator[](int index) const { return modules_[size_t(index)]; }
   void Clear();
 
 private:
+  struct Range {
+    uintptr_t start, end;
+    int module;
+  };
   std::vector<TModuleEntry> modules_;
-  std::map<uintptr_t, int> byStart_;  // start of the code and data ranges -> module
+  std::vector<Range> ranges_;  // the code and data ranges of all modules, by start
   // All modules lie in [lowest_, highest_): most stack values are rejected by two compares.
   uintptr_t lowest_ = UINTPTR_MAX, highest_ = 0;
 };

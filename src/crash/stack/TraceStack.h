@@ -44,8 +44,10 @@ struct TTraceInput {
   // this call (only when the start is no exception).
   uintptr_t startAddress = 0;
   bool startIsException = false;
-  uintptr_t creatorAddress = 0;  // where the thread was created, 0 when unknown
-  // A list captured earlier with CaptureStackItems, used instead of scanning the stack.
+  // Where the thread was created, 0 when unknown; it is the last line of the text.
+  uintptr_t creatorAddress = 0;
+  // A list captured earlier with CaptureStackItems, used instead of scanning the stack; the
+  // start is then where the exception was raised (the innermost recorded value will do).
   const TRecordedItem* recorded = nullptr;
   size_t recordedCount = 0;
   TTraceOptions options;

@@ -130,9 +130,12 @@ uintptr_t StackMappingEnd(uintptr_t stackPointer) {
 __attribute__((noinline)) TStackTrace TraceStack(const TTraceInput& given) {
   TTraceInput input = given;
   if (!input.stackBegin && !input.stackEnd) {
-    input.stackBegin = uintptr_t(__builtin_frame_address(0));
-    input.stackEnd = StackMappingEnd(input.stackBegin);
-    if (!input.framePointer) input.framePointer = uintptr_t(__builtin_frame_address(0));
+    // The caller's stack, above our own saved frame pointer and return address: the return
+    // address is the start, not an item of its own.
+    const auto frame = uintptr_t(__builtin_frame_address(0));
+    input.stackBegin = frame + 16;
+    input.stackEnd = StackMappingEnd(frame);
+    if (!input.framePointer) input.framePointer = frame;
   }
   if (!input.startAddress && !input.startIsException)
     input.startAddress = uintptr_t(__builtin_extract_return_addr(__builtin_return_address(0)));

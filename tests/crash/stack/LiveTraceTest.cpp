@@ -32,6 +32,9 @@ TEST(LiveTrace, OwnThreadFromInnerToOuter) {
   std::unique_ptr<std::string> text(LiveOuter(1));
   ASSERT_TRUE(text);
   EXPECT_TRUE(InOrder(*text, {"LiveInner", "LiveMiddle", "LiveOuter"})) << *text;
+  // The caller of TraceStack is the start, once, on the first line.
+  EXPECT_EQ(text->find("LiveInner"), text->rfind("LiveInner")) << *text;
+  EXPECT_LT(text->find("LiveInner"), text->find("\r\n")) << *text;
 }
 
 TEST(LiveTrace, RecordedListShowsAnUnwoundStack) {

@@ -12,6 +12,7 @@ namespace {
 constexpr uintptr_t kStackEnd = 0x7f1000;
 constexpr uintptr_t kCell = 0x403000;  // holds the address of Inner
 constexpr uintptr_t kAnonymousCode = 0x900000;
+constexpr uintptr_t kBadAddress = 0x10;  // no code there
 
 // The addresses the cases refer to, filled when the process is built.
 struct Layout {
@@ -19,6 +20,7 @@ struct Layout {
   uintptr_t retViaCell, retViaJump, ping, pong, retPing, retPong, retStartsPing, retOther;
   uintptr_t retCallsHelper, retHelper, leafFault, callThrow, retThrower, retCxa, retCallsThrower;
   uintptr_t retPlain, retCallsPlain, plainFault, middleWithoutCall;
+  uintptr_t callsBad, callBad, retCallsBad, retThroughRegister;
 };
 
 Layout layout;
@@ -83,6 +85,15 @@ SyntheticProcess BuildProcess() {
   a.Epilogue();
   function("CallsPlain", 0x401d00, 1300);
   l.retCallsPlain = a.Call(0x501000);
+  a.Epilogue();
+  function("CallsBad", l.callsBad = 0x401e00, 1400);
+  l.callBad = a.Here();
+  l.retCallsBad = a.Call(kBadAddress);
+  a.Epilogue();
+  function("ThroughRegister", 0x401f00, 1500);
+  a.Bytes({0x48, 0x8b, 0x07});  // mov rax, [rdi]: a target no analysis can know
+  a.Bytes({0xff, 0xd0});        // call rax
+  l.retThroughRegister = a.Here();
   a.Epilogue();
   process.PlaceCode(a, 0x401000);
   process.PlaceWords(kCell, {0x401200});
@@ -215,6 +226,10 @@ std::vector<TraceCase> Cases() {
        {{1, l.retCallsThrower}, {1, l.retThrower}, {1, l.retCxa}}, {"Thrower", "__cxa_throw", "Thrower", "CallsThrower"}},
       {"RecordedListCutAtThrow", {}, l.callThrow, Cut(),
        {{1, l.retCallsThrower}, {1, l.retThrower}, {1, l.retCxa}}, {"Thrower", "CallsThrower"}},
+      // A certain caller whose call goes nobody knows where may have called the start
+      // directly; the frame that a known call links to the start still wins.
+      {"UnknownCallTargetKeepsTheLinkedFrame", {}, l.fault, {},
+       {{1, l.retThroughRegister}, {0, l.retMiddle}}, {"Inner", "Middle", "ThroughRegister"}},
       {"CreatorShownLast", {l.retOuter, l.retMiddle}, l.fault, {}, {}, {"Inner", "Middle", "Outer", "StartsPing"},
        l.retStartsPing - 5},
       // A jump to an address without code: the start is lost, or kept as given.
@@ -265,6 +280,22 @@ TEST(SyntheticTraceText, ModuleColumnsOfMaplessAndUnknownCode) {
   EXPECT_EQ(Process().Trace(input).text, "00900000 ???  ");
 }
 
+TEST(SyntheticTraceText, CallToBadAddressStartsAtTheCall) {
+  TTraceInput input = StackOf({});
+  const TRecordedItem recorded[] = {{1, layout.retCallsBad}};
+  input.recorded = recorded;
+  input.recordedCount = 1;
+  input.startAddress = kBadAddress;
+  input.startIsException = true;
+  input.options.keepRawStart = true;
+  const TStackTrace trace = Process().Trace(input);
+  // The start has no module, unit, line or function: blank columns.
+  EXPECT_EQ(trace.text, "00000010 ???" + std::string(6 + 6 + 5, ' ') + "\r\n" +
+                            "00401e04 synth.so Synth 1400 CallsBad");
+  EXPECT_EQ(trace.startShownAddress, layout.callBad);
+  EXPECT_EQ(trace.startFunction, layout.callsBad);
+}
+
 TEST(SyntheticTraceText, UnreadableStackGivesEmptyText) {
   TTraceInput input;
   input.stackBegin = 0x10000;
@@ -295,10 +326,10 @@ public:
 };
 
 TEST(SyntheticTraceFailure, FailingStageNamedInsteadOfTheStack) {
+  TTraceInput input = StackOf({layout.retOuter, layout.retMiddle});
   FailingAnalysis process;
   process.modules = Process().modules;
   process.memory = Process().memory;
-  TTraceInput input = StackOf({layout.retOuter, layout.retMiddle});
   input.startAddress = layout.fault;
   input.startIsException = true;
   EXPECT_EQ(process.Trace(input).text, ">> internal error in CollectPossibleStackItems");
