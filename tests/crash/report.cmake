@@ -24,6 +24,7 @@ add_custom_command(TARGET report_trace_target POST_BUILD
 add_dependencies(report_trace_target fbxmap)
 
 brenvoll_test(TraceToolTest SOURCES report/TraceToolTest.cpp)
+target_include_directories(TraceToolTest PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_dependencies(TraceToolTest report_trace_target fbxtrace)
 target_compile_definitions(TraceToolTest PRIVATE
   REPORT_TRACE_TARGET="$<TARGET_FILE:report_trace_target>"

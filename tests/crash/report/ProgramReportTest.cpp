@@ -10,19 +10,10 @@
 #include <vector>
 
 #include "flow/ChildRun.h"
+#include "report/ExpectInOrder.h"
 #include "support/TempDir.h"
 
 namespace {
-
-// The positions of texts in a report, each to be found after the one before.
-void ExpectInOrder(const std::string& report, const std::vector<std::string>& texts) {
-  size_t at = 0;
-  for (const std::string& text : texts) {
-    const size_t found = report.find(text, at);
-    ASSERT_NE(found, std::string::npos) << "\"" << text << "\" missing after offset " << at << " in\n" << report;
-    at = found + text.size();
-  }
-}
 
 // Every label this machine gives, in the report's order (the remote client and the
 // language depend on the session and stand between them when present).

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "report/ExpectInOrder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -82,16 +83,6 @@ std::string RunCommand(const std::string& command, int& exitCode) {
   for (size_t got; (got = fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, got);
   exitCode = WEXITSTATUS(pclose(pipe));
   return output;
-}
-
-// The positions of texts in a report, each to be found after the one before.
-void ExpectInOrder(const std::string& report, const std::vector<std::string>& texts) {
-  size_t at = 0;
-  for (const std::string& text : texts) {
-    const size_t found = report.find(text, at);
-    ASSERT_NE(found, std::string::npos) << "\"" << text << "\" missing after offset " << at << " in\n" << report;
-    at = found + text.size();
-  }
 }
 
 const std::vector<std::string> kFrozenHeader = {
