@@ -7,7 +7,7 @@ PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config \
   libfontconfig-dev \
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libinih-dev \
   elfutils gdb \
-  libdw-dev libelf-dev binutils libcapstone-dev libzydis-dev \
+  libdw-dev libelf-dev libudev-dev binutils libcapstone-dev libzydis-dev \
   dnsmasq-base python3-aiosmtpd iproute2 \
   desktop-file-utils xdg-utils fonts-liberation2 xvfb xauth locales poppler-utils
 

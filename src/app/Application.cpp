@@ -1,7 +1,7 @@
 #include "app/Application.h"
 
 #include <QFont>
-
+#include <QScreen>
 #include <QThread>
 #include <QWidget>
 
@@ -9,6 +9,7 @@
 #include "app/Icons.h"
 #include "crash/flow/CaughtException.h"
 #include "crash/flow/ReportException.h"
+#include "crash/report/ProcessReport.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Brenvoll");
@@ -19,6 +20,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The windows' own font for everything else too: Qt lays out a new line edit's text in
   // the application font before it takes the window's, which would load a second font.
   setFont(QFont("Arial", 8));
+  // The crash report's display mode, taken once here: the thread that composes a report
+  // cannot ask the windowing system.
+  if (const QScreen* screen = primaryScreen()) {
+    const qreal ratio = screen->devicePixelRatio();
+    SetReportDisplayMode({qRound(screen->size().width() * ratio), qRound(screen->size().height() * ratio),
+                          screen->depth()});
+  }
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -79,7 +79,7 @@ TEST_F(ErrorsGoToTheReporter, EachKindOfError) {
     }
     const std::string report = TempDir::Read(reportFile);
     if (c.reportedClass) {
-      EXPECT_NE(report.find(std::string("exception class    : ") + c.reportedClass + "\r\n"),
+      EXPECT_NE(report.find(std::string("exception class   : ") + c.reportedClass + "\r\n"),
                 std::string::npos) << report;
     } else {
       EXPECT_EQ(report, "");

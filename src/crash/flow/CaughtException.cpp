@@ -10,12 +10,17 @@
 
 namespace {
 
-// A standard exception that is none of ours, under its C++ type name.
+// The root of the standard exceptions: like the system's own root class, it carries a
+// message (what()), which the crash report shows.
+const ExceptionClass StandardExceptionRecord{"std::exception", nullptr};
+
+// An exception that is none of ours, under its C++ type name; a standard exception
+// descends from "std::exception".
 class ENativeException : public Exception {
 public:
-  ENativeException(std::string typeName, std::string message)
+  ENativeException(std::string typeName, std::string message, const ExceptionClass* parent)
       : Exception(std::move(message)), typeName_(std::move(typeName)),
-        record_{typeName_.c_str(), nullptr} {}
+        record_{typeName_.c_str(), parent} {}
   const ExceptionClass& Class() const noexcept override { return record_; }
 
 private:
@@ -54,9 +59,9 @@ CaughtException::CaughtException(std::exception_ptr error) : error_(std::move(er
   } catch (const std::bad_alloc& e) {
     converted_ = std::make_unique<EOutOfMemory>(e.what());
   } catch (const std::exception& e) {
-    converted_ = std::make_unique<ENativeException>(TypeName(&typeid(e)), e.what());
+    converted_ = std::make_unique<ENativeException>(TypeName(&typeid(e)), e.what(), &StandardExceptionRecord);
   } catch (...) {
-    converted_ = std::make_unique<ENativeException>(TypeName(abi::__cxa_current_exception_type()), "");
+    converted_ = std::make_unique<ENativeException>(TypeName(abi::__cxa_current_exception_type()), "", nullptr);
   }
   if (converted_) object_ = converted_.get();
 }

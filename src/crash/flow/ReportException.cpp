@@ -8,10 +8,10 @@
 #include "crash/flow/HandlingThread.h"
 #include "crash/flow/ReportFile.h"
 #include "crash/flow/ReporterSettings.h"
-#include "crash/flow/StandInReport.h"
 #include "crash/freeze/FreezeControl.h"
 #include "crash/restart/Restart.h"
 #include "crash/mail/MailReport.h"
+#include "crash/report/ProcessReport.h"
 #include "crash/threads/ThreadHold.h"
 #include "crash/threads/ThreadRegistry.h"
 
@@ -127,7 +127,7 @@ void ProcessExceptionRequest(ExceptionRequest& request) {
   params.canContinue = request.canContinue;
   RunStage(HandlerStage::BeforeReport, params, canContinueOnEntry);
   if (!params.handled) {
-    params.report = ComposeStandInReport(request);
+    params.report = ComposeProcessReport(request, settings);
     RunStage(HandlerStage::AfterReport, params, canContinueOnEntry);
     if (!params.handled) RunStage(HandlerStage::Observer, params, canContinueOnEntry);
   }

@@ -10,6 +10,8 @@
 #include "crash/freeze/FreezeControl.h"
 #include "crash/restart/Restart.h"
 #include "crash/mail/StoredPassword.h"
+#include "crash/report/ProcessReport.h"
+#include "crash/report/TraceProcess.h"
 #include "crash/threads/ThreadHold.h"
 #include "crash/threads/ThreadInterception.h"
 #include "crash/threads/ThreadRegistry.h"
@@ -41,8 +43,12 @@ bool InstallReporter() {
     InstallRuntimeErrors();
     InstallFaultSignals();
   }
-  if (settings.ReporterEnabled || settings.FreezeTimeoutMs > 0) StartHandlingThread();
+  if (settings.ReporterEnabled || settings.FreezeTimeoutMs > 0) {
+    PrepareProcessReport();
+    StartHandlingThread();
+  }
   if (settings.ReporterEnabled) {
+    InstallTraceRequests();
     SetThreadStartGuard(GuardedThreadStart);
     InstallThreadInterception();
   }
@@ -60,6 +66,7 @@ void RemoveReporter() {
   StopFreezeWatcher();
   RemoveThreadInterception();
   SetThreadStartGuard(nullptr);
+  RemoveTraceRequests();
   StopHandlingThread();
   CloseThreadRegistry();
   ReleaseThreads();

@@ -86,8 +86,7 @@ extern "C" [[noreturn]] void __assert_fail(const char* assertion, const char* fi
   ReportFatal(text, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
 }
 
-// Not marked [[noreturn]]: the C++ library's header declares it without, and clang insists
-// on the first declaration. It never returns all the same.
+// Declared noreturn (in the GNU spelling) by <cxxabi.h>; clang takes no second spelling.
 extern "C" void __cxa_pure_virtual() {
   if (!installed) {
     Next<void (*)()>("__cxa_pure_virtual")();

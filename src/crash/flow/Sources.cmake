@@ -15,7 +15,6 @@ list(APPEND crash_sources
   ${flow_dir}/ReportException.cpp
   ${flow_dir}/ReportFile_posix.cpp
   ${flow_dir}/RuntimeErrors_posix.cpp
-  ${flow_dir}/StandInReport.cpp
   ${flow_dir}/ThrowRecording_posix.cpp
 )
 list(APPEND crash_deps ${CMAKE_DL_LIBS} Threads::Threads)

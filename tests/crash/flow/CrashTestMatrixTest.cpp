@@ -124,9 +124,9 @@ TEST_P(CrashTestMatrix, EndsAsTheReporterSays) {
   EXPECT_EQ(Count(run.output, "thread ended ffffffffffffffff\n"), expected.threadsEnded) << run.output;
   EXPECT_EQ(Count(run.output, "box: Error...: 'x' is not a valid integer value\n"),
             expected.errorBox ? 1 : 0) << run.output;
-  EXPECT_EQ(Count(reports, "date/time"), expected.reports) << reports;
+  EXPECT_EQ(Count(reports, "date/time         : "), expected.reports) << reports;
   if (expected.reports > 0) {
-    EXPECT_NE(reports.find("exception class    : " + expected.exceptionClass + "\r\n"), std::string::npos)
+    EXPECT_NE(reports.find("exception class   : " + expected.exceptionClass + "\r\n"), std::string::npos)
         << reports;
   }
   if (RaisedInTheChain(c.fault.fault)) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <regex>
 #include <stdexcept>
 #include <thread>
 
@@ -83,9 +84,11 @@ TEST_F(HandlingFlow, AnyOtherErrorIsReportedWithItsRaisePoint) {
     ReportCurrentException(true);
   }
   const std::string report = TempDir::Read(reportFile);
-  EXPECT_NE(report.find("exception class    : std::runtime_error\r\n"), std::string::npos) << report;
-  EXPECT_NE(report.find("exception message  : library failure\r\n"), std::string::npos) << report;
-  EXPECT_NE(report.find("raised at:"), std::string::npos) << report;
+  EXPECT_NE(report.find("exception class   : std::runtime_error\r\nexception message : library failure.\r\n"),
+            std::string::npos) << report;
+  // The thread's block starts at the raise point, in this program.
+  EXPECT_TRUE(std::regex_search(report, std::regex("\r\n\r\nthread \\$[0-9a-f]+:[^\r]*\r\n[0-9a-f]+ flow_test ")))
+      << report;
 }
 
 TEST_F(HandlingFlow, RequestsOfTwoThreadsAreHandledOneAfterTheOther) {
