@@ -127,7 +127,7 @@ TEST_F(HandlingFlow, AnExceptionLeavingTheMainThreadsOutermostHandlerEndsTheProg
         RunMainGuarded([](void*) -> int { throw Exception("nobody caught it"); }, nullptr);
         std::exit(0);
       },
-      testing::ExitedWithCode(1), "exception message  : nobody caught it");
+      testing::ExitedWithCode(1), "exception message *: nobody caught it");
 }
 
 TEST_F(HandlingFlow, CloseConditionClosesAtTheTenthWithinItsSecondsNotTheNinth) {
