@@ -142,7 +142,7 @@ void ProcessExceptionRequest(ExceptionRequest& request) {
         BoxFacts facts;
         facts.frozen = request.frozen;
         facts.canContinue = params.canContinue;
-        facts.exceptionMessage = request.object ? request.object->Message() : std::string();
+        facts.exceptionMessage = request.object ? request.object->what() : std::string();
         facts.report = params.report;
         RunExceptionBox(facts);
       }

@@ -25,7 +25,7 @@ TExceptionFacts FactsOfException(const Exception& exception) {
   for (const ExceptionClass* c = &exception.Class(); c != nullptr; c = c->parent) {
     facts.lineage.emplace_back(c->name);
   }
-  facts.message = exception.Message();
+  facts.message = exception.what();  // a fault keeps its text in the object itself
   return facts;
 }
 

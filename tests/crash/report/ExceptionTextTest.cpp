@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "base/Exceptions.h"
 #include "crash/report/ExceptionText.h"
 
@@ -36,6 +38,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExceptionTextTest, testing::Values(
     MessageCase{"Own", Facts({"EConvertError", "Exception"}, "bad"), "EConvertError", "bad"},
     MessageCase{"Reporter", FactsOfException(FbxException("runtime error")), "FbxException",
                 "runtime error"},
+    // A fault keeps its text in the object itself (it is made in a signal handler).
+    MessageCase{"Fault",
+                FactsOfException(EAccessViolation(SIGSEGV, SEGV_MAPERR, 0, "Access violation at address 1")),
+                "EAccessViolation", "Access violation at address 1"},
     MessageCase{"LineageCase", Facts({"EX", "exception"}, "m"), "EX", "m"},
     MessageCase{"Foreign", FactsOfOtherObject("std::runtime_error"), "std::runtime_error",
                 "std::runtime_error"},
