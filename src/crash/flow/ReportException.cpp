@@ -127,7 +127,10 @@ void ProcessExceptionRequest(ExceptionRequest& request) {
   params.canContinue = request.canContinue;
   RunStage(HandlerStage::BeforeReport, params, canContinueOnEntry);
   if (!params.handled) {
-    params.report = ComposeProcessReport(request, settings);
+    // With the dialog to come, a slow stack walk shows its progress in the dialog's helper.
+    const bool showProgress = settings.ShowExceptionBox && !request.reportOut;
+    params.report = ComposeProcessReport(request, settings,
+                                         showProgress ? TTraceProgress(ShowReportProgress) : nullptr);
     RunStage(HandlerStage::AfterReport, params, canContinueOnEntry);
     if (!params.handled) RunStage(HandlerStage::Observer, params, canContinueOnEntry);
   }

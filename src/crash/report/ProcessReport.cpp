@@ -53,7 +53,7 @@ TTraceOptions TraceOptionsOf(const ReporterSettings& settings) {
 // it was raised (outermost first for the tracer), cut at the raise routine: the frames
 // between the raise and the handler are gone from the stack by now.
 std::string TraceForReport(const TStackRequest& stack, const ExceptionRequest& request,
-                           const ReporterSettings& settings) {
+                           const ReporterSettings& settings, const TTraceProgress& showProgress) {
   TTraceInput input;
   input.stackBegin = stack.stackBegin;
   input.stackEnd = stack.stackEnd;
@@ -70,8 +70,9 @@ std::string TraceForReport(const TStackRequest& stack, const ExceptionRequest& r
     input.recordedCount = recorded.size();
     input.options.cutAtThrow = true;
   }
-  input.progress = [deadline = stack.deadline](int, bool) {
+  input.progress = [deadline = stack.deadline, &showProgress](int perMille, bool showBar) {
     if (std::chrono::steady_clock::now() > deadline) throw TTraceTimeUp();
+    if (showProgress) showProgress(perMille, showBar);
   };
   return TraceStack(input).text;
 }
@@ -119,7 +120,8 @@ void SetReportDisplayMode(const TDisplayMode& mode) {
   Startup().display = mode;
 }
 
-std::string ComposeProcessReport(const ExceptionRequest& request, const ReporterSettings& settings) {
+std::string ComposeProcessReport(const ExceptionRequest& request, const ReporterSettings& settings,
+                                 const TTraceProgress& showProgress) {
   // The stack walker's caches and the thread capture serve one report at a time.
   static std::mutex oneAtATime;
   const std::lock_guard<std::mutex> lock(oneAtATime);
@@ -140,7 +142,9 @@ std::string ComposeProcessReport(const ExceptionRequest& request, const Reporter
   };
   sources.threadMarks = ReadThreadMarks;
   sources.stackEnd = StackMappingEnd;
-  sources.traceStack = [&](const TStackRequest& stack) { return TraceForReport(stack, request, settings); };
+  sources.traceStack = [&](const TStackRequest& stack) {
+    return TraceForReport(stack, request, settings, showProgress);
+  };
   sources.describeAddress = [](uintptr_t address) { return DescribeAddress(address); };
   sources.moduleList = [] { return FormatModuleList(ListLoadedModules()); };
   sources.hardwareList = [&startup] { return FormatHardwareList(startup.hardware); };

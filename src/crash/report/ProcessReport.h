@@ -6,6 +6,7 @@
 #include "crash/flow/ExceptionRequest.h"
 #include "crash/flow/ReporterSettings.h"
 #include "crash/report/ReportHeader.h"
+#include "crash/stack/TraceStack.h"
 
 // Starts reading, on a thread of its own, the facts that do not change while the
 // program runs (system, processor, command line before Qt takes its options, hardware;
@@ -18,5 +19,7 @@ void PrepareProcessReport();
 void SetReportDisplayMode(const TDisplayMode& mode);
 
 // The report of a request, composed on the calling (handling) thread, which is left
-// out of it; one report at a time. Not for a signal handler.
-std::string ComposeProcessReport(const ExceptionRequest& request, const ReporterSettings& settings);
+// out of it; one report at a time. showProgress, when given, hears how far each stack
+// trace is and whether it is slow enough for a progress bar. Not for a signal handler.
+std::string ComposeProcessReport(const ExceptionRequest& request, const ReporterSettings& settings,
+                                 const TTraceProgress& showProgress = {});
