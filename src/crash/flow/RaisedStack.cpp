@@ -1,11 +1,16 @@
 #include "crash/flow/RaisedStack.h"
 
+#include <algorithm>
+
 #include "crash/code/GuardedRead.h"
 #include "crash/threads/AlternateStack.h"
 
 namespace {
 
 constexpr std::size_t Kept = 4;
+// How far above the raise the stack is recorded: the frames out to the handler that
+// reports the exception lie well within it.
+constexpr std::uintptr_t kItemReach = 64 * 1024;
 
 struct ThreadRecords {
   RaisedStack records[Kept];
@@ -66,6 +71,14 @@ RaisedStack& RecordRaise(const void* object, std::uintptr_t address, std::uintpt
   record.frames[record.count++] = address;
   const TThreadStack stack = CurrentThreadStack();
   WalkFrames(record, framePointer, stack.low, stack.high);
+  record.itemCount = 0;
+  if (stack.high != 0 && framePointer >= stack.low && framePointer < stack.high) {
+    // The items are taken from the outermost slot inwards until the record is full, so
+    // the reach is bounded to keep the frames nearest the raise.
+    const std::uintptr_t end = framePointer + std::min<std::uintptr_t>(stack.high - framePointer, kItemReach);
+    const std::size_t capacity = sizeof record.items / sizeof record.items[0];
+    record.itemCount = CaptureStackItems(framePointer, end, framePointer, record.items, capacity);
+  }
   return record;
 }
 

@@ -12,11 +12,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "crash/stack/RecordedItems.h"
+
 struct RaisedStack {
   const void* object = nullptr;   // the exception object raised
   std::uintptr_t address = 0;     // the raise point
   std::size_t count = 0;          // return addresses in frames, innermost first
   std::uintptr_t frames[48] = {};
+  // The stack above the raise as the stack walk reads it (the frame chain and every slot
+  // that follows a call, outermost first), so that frames of code without frame pointers
+  // are found as well; empty when the thread's stack bounds are unknown.
+  std::size_t itemCount = 0;
+  TRecordedItem items[256] = {};
 };
 
 // The calling thread's record of object, or null when none was kept (it was raised on

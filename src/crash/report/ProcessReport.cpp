@@ -65,7 +65,13 @@ std::string TraceForReport(const TStackRequest& stack, const ExceptionRequest& r
   input.options.keepRawStart = stack.rawStart;
   std::vector<TRecordedItem> recorded;
   if (stack.exceptionThread && request.raised != nullptr && request.raised->count > 0) {
-    for (size_t i = request.raised->count; i-- > 0;) recorded.push_back({1, request.raised->frames[i]});
+    const RaisedStack& raised = *request.raised;
+    if (raised.itemCount > 0) {
+      recorded.assign(raised.items, raised.items + raised.itemCount);
+      recorded.push_back({1, raised.address});  // the raise point, innermost
+    } else {
+      for (size_t i = raised.count; i-- > 0;) recorded.push_back({1, raised.frames[i]});
+    }
     input.recorded = recorded.data();
     input.recordedCount = recorded.size();
     input.options.cutAtThrow = true;

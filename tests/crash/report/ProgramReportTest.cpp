@@ -38,6 +38,7 @@ struct ProgramCase {
   const char* thread;
   const char* classAndMessage;   // the end of the header
   const char* exceptionTitle;    // the start of the first block's title
+  const char* handler;           // the frame that caught the fault, outside the chain
   bool createdByMain;
 };
 
@@ -61,6 +62,9 @@ TEST_P(ProgramReportTest, WholeReportOfAFault) {
   const size_t firstBlock = report.find("\r\n\r\n");
   const std::string block = report.substr(firstBlock, report.find("\r\n\r\n", firstBlock + 4) - firstBlock);
   EXPECT_TRUE(std::regex_search(block, kChain)) << report;
+  // Recorded at the raise: every frame out to the handler, through library code built
+  // without frame pointers too.
+  ExpectInOrder(block, {"CrashTestLevel1(", c.handler});
   if (c.createdByMain) {
     EXPECT_NE(block.find("\r\n>> created by main thread ($"), std::string::npos) << block;
   }
@@ -69,9 +73,10 @@ TEST_P(ProgramReportTest, WholeReportOfAFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ProgramReportTest, testing::Values(
-    ProgramCase{"segv", "main", "exception class   : EAccessViolation", "main thread ($", false},
+    ProgramCase{"segv", "main", "exception class   : EAccessViolation", "main thread ($",
+                "TApplication::notify(", false},
     ProgramCase{"throw", "qthread", "exception class   : Exception\r\nexception message : test message.",
-                "thread $", true}),
+                "thread $", "WrappedRun(", true}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.fault); });
 
 // The program running on the offscreen platform, asked for a trace from outside.
