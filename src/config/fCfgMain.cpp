@@ -104,7 +104,7 @@ void TForm1::FormCreate() {
 
 void TForm1::SetCaption() {
   setWindowTitle(BytesToQString(
-      "Brenvoll - " + (CurrentCfgPath.empty() ? std::string("Config1") : CurrentCfgPath)));
+      "Brenvoll - " + (CurrentCfgPath.empty() ? std::string(NewConfigName) : CurrentCfgPath)));
 }
 
 void TForm1::UpdateForm() {

@@ -11,5 +11,5 @@ std::string DialogFolder(const std::string& cfgPath) {
 std::string LauncherName(const std::string& description, const std::string& cfgPath) {
   if (!description.empty()) return description;
   const std::string fileName = FileNameWithoutExt(cfgPath);
-  return fileName.empty() ? "Config1" : fileName;
+  return fileName.empty() ? NewConfigName : fileName;
 }

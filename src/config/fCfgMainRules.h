@@ -7,7 +7,9 @@
 // a trailing "/", except that the root keeps it; empty for a bare name or an empty path.
 std::string DialogFolder(const std::string& cfgPath);
 
+// The window's name for a configuration never saved.
+inline constexpr const char* NewConfigName = "Config1";
+
 // The desktop launcher's name: the description, or, when it is empty, the configuration
-// file's name without extension, or "Config1" (the window's name for a configuration
-// never saved).
+// file's name without extension, or NewConfigName.
 std::string LauncherName(const std::string& description, const std::string& cfgPath);

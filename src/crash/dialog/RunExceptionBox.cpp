@@ -25,23 +25,6 @@ DialogHelper* freezeDialog = nullptr;
 // The helper showing the progress of the report being composed (handling thread only).
 std::unique_ptr<DialogHelper> progressHelper;
 
-// Every occurrence of placeholder, in any letter case.
-std::string Replace(std::string text, std::string_view placeholder, std::string_view value) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  for (size_t at = 0; at + placeholder.size() <= text.size();) {
-    bool match = true;
-    for (size_t k = 0; match && k < placeholder.size(); ++k)
-      match = lower(text[at + k]) == lower(placeholder[k]);
-    if (!match) {
-      ++at;
-      continue;
-    }
-    text.replace(at, placeholder.size(), value);
-    at += value.size();
-  }
-  return text;
-}
-
 [[noreturn]] void Act(HelperAnswer answer) {
   if (answer == HelperAnswer::Restart) RestartProgram(ExceptionHistory());
   CloseProgram();
@@ -63,9 +46,10 @@ DialogRequest MakeDialogRequest(const ReporterSettings& settings, const BoxFacts
   r.countdownSeconds = settings.CountdownSeconds;
   r.reportFileMaxSize = settings.ReportFileMaxSize;
   const std::string program = executablePath.substr(executablePath.rfind('/') + 1);
-  r.title = Replace(settings.BoxTitle, "%appname%", program);
+  r.title = ReplacePlaceholder(settings.BoxTitle, "%appname%", program);
   const std::string& text = facts.frozen ? settings.TextFrozen : settings.TextError;
-  r.text = Replace(Replace(text, "%exceptMsg%", facts.exceptionMessage + "."), "%LF%", "\r\n");
+  r.text = ReplacePlaceholder(ReplacePlaceholder(text, "%exceptMsg%", facts.exceptionMessage + "."),
+                              "%LF%", "\r\n");
   r.report = facts.report;
   r.captions = {settings.CaptionMail,     settings.CaptionSave,    settings.CaptionPrint,
                 settings.CaptionShow,     settings.CaptionContinue, settings.CaptionRestart,

@@ -2,10 +2,6 @@
 
 #include <ctime>
 
-namespace {
-std::int64_t startTime = 0;
-}
-
 ExceptionTimes& ExceptionHistory() {
   static ExceptionTimes history{};
   return history;
@@ -29,7 +25,3 @@ bool CheckCondition(int n, const ExceptionTimes& history, std::int64_t now) {
 bool CheckCondition(int n) { return CheckCondition(n, ExceptionHistory(), NowSeconds()); }
 
 std::int64_t NowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
-
-std::int64_t ProgramStartTime() { return startTime; }
-
-void RecordProgramStartTime() { startTime = NowSeconds(); }

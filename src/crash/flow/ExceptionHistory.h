@@ -23,7 +23,3 @@ bool CheckCondition(int n);
 
 // System time in whole seconds.
 std::int64_t NowSeconds();
-
-// The program's start time (system time), taken when the reporter is installed.
-std::int64_t ProgramStartTime();
-void RecordProgramStartTime();

@@ -17,27 +17,6 @@ namespace {
 constexpr std::string_view ReportSeparator = "\r\n\r\n";
 constexpr std::string_view CutMark = "date/time";
 
-std::string ReplaceAppName(std::string_view text, std::string_view appName) {
-  static constexpr std::string_view placeholder = "%appname%";
-  std::string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    bool match = text.size() - i >= placeholder.size();
-    for (size_t k = 0; match && k < placeholder.size(); ++k) {
-      char c = text[i + k];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      match = c == placeholder[k];
-    }
-    if (match) {
-      out += appName;
-      i += placeholder.size();
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
-}
-
 // Closes the descriptor (and so drops its lock) when the save ends.
 class OpenFile {
 public:
@@ -81,7 +60,7 @@ ReportFileLocation LocateReportFile(std::string_view nameTemplate, const std::st
   if (slash != std::string::npos) appName.remove_prefix(slash + 1);
   appName = appName.substr(0, appName.rfind('.'));
   ReportFileLocation location;
-  location.path = ReplaceAppName(nameTemplate, appName);
+  location.path = ReplacePlaceholder(nameTemplate, "%appname%", appName);
   location.relative = location.path.empty() || location.path[0] != '/';
   if (location.relative) {
     location.path.insert(0, executablePath.substr(0, slash == std::string::npos ? 0 : slash + 1));

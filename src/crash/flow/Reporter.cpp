@@ -30,7 +30,6 @@ bool InstallReporter() {
   const ReporterSettings& settings = CurrentReporterSettings();
   intercepting = settings.ReporterEnabled && settings.PatchRuntime;
   if (!intercepting && settings.FreezeTimeoutMs <= 0) return false;
-  RecordProgramStartTime();
   if (!settings.SmtpPassword.empty()) {
     ReporterSettings deciphered = settings;
     deciphered.SmtpPassword =

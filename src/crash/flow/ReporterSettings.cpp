@@ -103,6 +103,28 @@ bool SetReporterField(ReporterSettings& settings, std::string_view field, std::s
   return false;
 }
 
+std::string ReplacePlaceholder(std::string_view text, std::string_view placeholder,
+                               std::string_view value) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  auto matchesAt = [&](size_t at) {
+    if (text.size() - at < placeholder.size()) return false;
+    for (size_t k = 0; k < placeholder.size(); ++k)
+      if (lower(text[at + k]) != lower(placeholder[k])) return false;
+    return true;
+  };
+  if (placeholder.empty()) return std::string(text);
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    if (matchesAt(at)) {
+      out += value;
+      at += placeholder.size();
+    } else {
+      out += text[at++];
+    }
+  }
+  return out;
+}
+
 std::string EncodeReporterSettings(const ReporterSettings& settings) {
   std::string encoded;
   for (const NamedField& named : Fields) {

@@ -75,6 +75,11 @@ std::string EncodeReporterSettings(const ReporterSettings& settings);
 // Sets the fields an encoding names; false for a broken encoding or an unknown field.
 bool DecodeReporterSettings(std::string_view encoded, ReporterSettings& settings);
 
+// text with every occurrence of placeholder (in any letter case, e.g. "%appname%",
+// "%LF%") replaced by value: how the settings' text templates are filled in.
+std::string ReplacePlaceholder(std::string_view text, std::string_view placeholder,
+                               std::string_view value);
+
 // The settings the reporter runs with: the program's values until UseReporterSettings.
 // Set once before the reporter is installed; read-only afterwards.
 const ReporterSettings& CurrentReporterSettings();

@@ -13,21 +13,7 @@
 #include "crash/threads/ThreadHold.h"
 
 namespace {
-// Replaces every occurrence of key (any letter case) by value.
-std::string ReplaceAnyCase(std::string_view text, std::string_view key, std::string_view value) {
-  std::string lowerText = AsciiLower(text);
-  std::string lowerKey = AsciiLower(key);
-  std::string out;
-  size_t at = 0;
-  for (size_t found; (found = lowerText.find(lowerKey, at)) != std::string::npos; at = found + key.size()) {
-    out.append(text.substr(at, found - at));
-    out.append(value);
-  }
-  out.append(text.substr(at));
-  return out;
-}
-
-std::string MessageText(std::string_view text) { return ReplaceAnyCase(text, "%LF%", "\n"); }
+std::string MessageText(std::string_view text) { return ReplacePlaceholder(text, "%LF%", "\n"); }
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -67,7 +53,7 @@ bool DeliverBySmtp(const ReporterSettings& settings, const SmtpMail& mail) {
 
 std::string MailReportSubject(std::string_view subjectTemplate, std::string_view report,
                               std::string_view programFileName) {
-  std::string subject = ReplaceAnyCase(subjectTemplate, "%appname%", programFileName);
+  std::string subject = ReplacePlaceholder(subjectTemplate, "%appname%", programFileName);
   size_t line = report.find("\r\nexception message ");
   if (line == std::string_view::npos) return subject;
   size_t end = report.find("\r\n", std::min(line + 10, report.size()));
@@ -76,15 +62,12 @@ std::string MailReportSubject(std::string_view subjectTemplate, std::string_view
   if (colon != std::string_view::npos) message.remove_prefix(colon + 1);
   while (!message.empty() && uint8_t(message.front()) <= ' ') message.remove_prefix(1);
   while (!message.empty() && uint8_t(message.back()) <= ' ') message.remove_suffix(1);
-  return ReplaceAnyCase(subject, "%exceptMsg%", message);
+  return ReplacePlaceholder(subject, "%exceptMsg%", message);
 }
 
 std::string MailReportSender(std::string_view recipients) {
   std::vector<std::string> items = ListItems(CleanList(recipients, kRecipientSeparator), kRecipientSeparator);
-  if (items.empty()) return {};
-  std::string first = items.front();
-  size_t open = first.find('<');
-  return "Faultbox " + (open == std::string::npos ? "<" + first + ">" : first.substr(open));
+  return items.empty() ? std::string() : "Faultbox " + CommandAddress(items.front());
 }
 
 MailResult MailReport(std::string_view report, std::string_view screenshotPng, bool silent,

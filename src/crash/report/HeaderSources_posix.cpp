@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/AppDir.h"
 #include "base/FileBytes.h"
 #include "crash/report/SystemTexts.h"
 
@@ -35,12 +36,6 @@ std::string OperatingSystem() {
   if (uname(&system) != 0) return name;
   if (name.empty()) name = system.sysname;
   return name + " build " + system.release;
-}
-
-std::string ExecutablePath() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  return length > 0 ? std::string(path, size_t(length)) : std::string();
 }
 
 TLocalStamp LocalStamp(time_t seconds, int millisecond) {

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "base/AppDir.h"
+#include "base/FileBytes.h"
+#include "crash/report/SystemTexts.h"
+
 extern char** environ;
 
 namespace {
@@ -23,31 +27,12 @@ constexpr int kBlockFd = 3;
 
 bool restarted = false;
 
-std::string ReadAll(const char* path) {
-  std::string bytes;
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return bytes;
-  char buffer[4096];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    bytes.append(buffer, size_t(got));
-  }
-  close(fd);
-  return bytes;
-}
-
 // The arguments as the kernel got them: Qt removes its own options from argv, but not
 // from this copy.
 std::vector<std::string> OriginalArguments() {
-  const std::string all = ReadAll("/proc/self/cmdline");
-  std::vector<std::string> args;
-  for (size_t at = 0; at < all.size();) {
-    const size_t end = all.find('\0', at);
-    args.push_back(all.substr(at, end - at));
-    at = end == std::string::npos ? all.size() : end + 1;
-  }
-  return args;
+  std::string all;
+  ReadFileBytes("/proc/self/cmdline", all);
+  return CommandLineArguments(all);
 }
 
 int MakeBlock(const ExceptionTimes& history) {
@@ -114,13 +99,8 @@ std::optional<Predecessor> AwaitPredecessor() {
   if (!numeric) return std::nullopt;
   // Started through /proc/self/exe, the kernel named this process "exe"; ps, top and
   // killall should see the program's name.
-  char program[4096];
-  const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-  if (length > 0) {
-    program[length] = '\0';
-    const char* slash = std::strrchr(program, '/');
-    prctl(PR_SET_NAME, slash ? slash + 1 : program);
-  }
+  const std::string program = ExecutablePath();
+  if (!program.empty()) prctl(PR_SET_NAME, program.substr(program.rfind('/') + 1).c_str());
 
   unsigned char block[kRestartBlockBytes];
   const bool read = pread(int(fd), block, sizeof block, 0) == ssize_t(sizeof block);

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/AppDir.h"
+#include "base/FileBytes.h"
 #include "crash/code/GuardedRead.h"
 #include "crash/code/LiveCode.h"
 #include "crash/maps/ElfImage.h"
@@ -20,17 +22,11 @@
 
 namespace {
 
-std::string ProgramPath() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  return length > 0 ? std::string(path, size_t(length)) : std::string();
-}
-
 int AddModule(dl_phdr_info* info, size_t, void* data) {
   auto& modules = *static_cast<std::vector<TModuleEntry>*>(data);
   TModuleEntry module;
   module.mainModule = !info->dlpi_name || !*info->dlpi_name;
-  module.path = module.mainModule ? ProgramPath() : info->dlpi_name;
+  module.path = module.mainModule ? ExecutablePath() : info->dlpi_name;
   module.base = info->dlpi_addr;
   module.headersRead = RangesFromProgramHeaders(info->dlpi_phdr, info->dlpi_phnum, info->dlpi_addr,
                                                 module.codeRange, module.dataRange);
@@ -106,16 +102,8 @@ TTraceCaches& ProcessCaches() {
 }  // namespace
 
 uintptr_t StackMappingEnd(uintptr_t stackPointer) {
-  const int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
   std::string text;
-  char chunk[8192];
-  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    text.append(chunk, size_t(got));
-  }
-  close(fd);
+  if (ReadFileBytes("/proc/self/maps", text) != 0) return 0;
   for (size_t at = 0; at < text.size();) {
     char* rest;
     const uintptr_t start = std::strtoull(text.c_str() + at, &rest, 16);

@@ -192,19 +192,6 @@ ScriptedDnsServer::~ScriptedDnsServer() {
   }
 }
 
-ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
-  if (const char* old = std::getenv(name)) old_ = old;
-  setenv(name, value.c_str(), 1);
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (old_) {
-    setenv(name_.c_str(), old_->c_str(), 1);
-  } else {
-    unsetenv(name_.c_str());
-  }
-}
-
 void InOwnNetwork(bool online, const std::function<void()>& body) {
   pid_t child = fork();
   ASSERT_GE(child, 0);

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 
 #include "DnsPackets.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 // 127.<role>.x.y with x.y from the test program's process id (children keep their
@@ -96,19 +97,6 @@ private:
   std::thread thread_;
 };
 
-
-// Sets an environment variable for the life of the object, then restores it.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const std::string& value);
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
 
 // Runs body in a child process inside a network namespace of its own, with loopback up.
 // online adds a veth pair with 192.0.2.1/24 and a default route via 192.0.2.2, so the
